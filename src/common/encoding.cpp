@@ -1,0 +1,105 @@
+#include "common/encoding.h"
+
+#include <openssl/sha.h>
+
+#include <array>
+
+namespace common {
+
+namespace {
+
+constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<unsigned char, 256> make_reverse() {
+  std::array<unsigned char, 256> table{};
+  for (auto& v : table) v = 0xFF;
+  for (unsigned i = 0; i < 64; ++i) table[static_cast<unsigned char>(ALPHABET[i])] = i;
+  return table;
+}
+
+constexpr auto REVERSE = make_reverse();
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  for (; i + 3 <= bytes.size(); i += 3) {
+    unsigned v = (b(i) << 16) | (b(i + 1) << 8) | b(i + 2);
+    out += ALPHABET[(v >> 18) & 63];
+    out += ALPHABET[(v >> 12) & 63];
+    out += ALPHABET[(v >> 6) & 63];
+    out += ALPHABET[v & 63];
+  }
+  size_t rest = bytes.size() - i;
+  if (rest == 1) {
+    unsigned v = b(i) << 16;
+    out += ALPHABET[(v >> 18) & 63];
+    out += ALPHABET[(v >> 12) & 63];
+    out += "==";
+  } else if (rest == 2) {
+    unsigned v = (b(i) << 16) | (b(i + 1) << 8);
+    out += ALPHABET[(v >> 18) & 63];
+    out += ALPHABET[(v >> 12) & 63];
+    out += ALPHABET[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+std::optional<std::string> base64_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  int quad_pos = 0;  // data characters seen of the current group of four
+  int pads = 0;      // consecutive "=" seen while a group is open
+  unsigned left = 0;
+  for (char ch : text) {
+    if (ch == '=') {
+      // Padding ends the data once it completes a group; a "=" where no padding can stand
+      // is skipped like any other character outside the alphabet.
+      if (quad_pos >= 2 && quad_pos + ++pads >= 4) return out;
+      continue;
+    }
+    unsigned char v = REVERSE[static_cast<unsigned char>(ch)];
+    if (v == 0xFF) continue;
+    pads = 0;
+    switch (quad_pos) {
+      case 0:
+        left = v;
+        quad_pos = 1;
+        break;
+      case 1:
+        out += static_cast<char>((left << 2) | (v >> 4));
+        left = v & 0x0F;
+        quad_pos = 2;
+        break;
+      case 2:
+        out += static_cast<char>((left << 4) | (v >> 2));
+        left = v & 0x03;
+        quad_pos = 3;
+        break;
+      default:
+        out += static_cast<char>((left << 6) | v);
+        quad_pos = 0;
+        break;
+    }
+  }
+  if (quad_pos != 0) return std::nullopt;  // a lone final character or missing padding
+  return out;
+}
+
+std::string sha1_hex(std::string_view bytes) {
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  std::string out;
+  out.reserve(2 * SHA_DIGEST_LENGTH);
+  for (unsigned char c : digest) {
+    out += "0123456789abcdef"[c >> 4];
+    out += "0123456789abcdef"[c & 0xF];
+  }
+  return out;
+}
+
+}  // namespace common

@@ -1,0 +1,149 @@
+#include "common/local_time.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace common {
+
+namespace {
+
+constexpr int64_t NO_FIXED_CLOCK = INT64_MIN;
+std::atomic<int64_t> fixed_now_us{NO_FIXED_CLOCK};
+
+// Floor division, so instants before 1970 still split into whole seconds and a fraction.
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::string two(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+std::string four(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d", v);
+  return buf;
+}
+
+}  // namespace
+
+local_time to_local_us(int64_t epoch_us) {
+  int64_t secs = floor_div(epoch_us, 1'000'000);
+  std::time_t tt = static_cast<std::time_t>(secs);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &tt);
+#else
+  localtime_r(&tt, &tm);
+#endif
+  local_time t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.microsecond = static_cast<int>(epoch_us - secs * 1'000'000);
+  t.weekday = (tm.tm_wday + 6) % 7;  // tm counts from Sunday
+  return t;
+}
+
+local_time to_local_ms(int64_t epoch_ms) { return to_local_us(epoch_ms * 1000); }
+
+std::string format_date_de(const local_time& t) {
+  return two(t.day) + "." + two(t.month) + "." + four(t.year);
+}
+
+std::string format_date_key(const local_time& t) {
+  return four(t.year) + "-" + two(t.month) + "-" + two(t.day);
+}
+
+std::string format_datetime_de(const local_time& t) {
+  return format_date_de(t) + ", " + two(t.hour) + ":" + two(t.minute);
+}
+
+std::string format_iso_local(const local_time& t) {
+  std::string out = format_date_key(t) + "T" + two(t.hour) + ":" + two(t.minute) + ":" +
+                    two(t.second);
+  if (t.microsecond != 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%06d", t.microsecond);
+    out += buf;
+  }
+  return out;
+}
+
+std::optional<local_time> parse_iso_local(std::string_view s) {
+  auto digits = [&](size_t pos, size_t n, int& out) {
+    if (pos + n > s.size()) return false;
+    int v = 0;
+    for (size_t i = pos; i < pos + n; ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      v = v * 10 + (s[i] - '0');
+    }
+    out = v;
+    return true;
+  };
+  local_time t;
+  if (s.size() < 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') ||
+      s[13] != ':' || s[16] != ':') {
+    return std::nullopt;
+  }
+  if (!digits(0, 4, t.year) || !digits(5, 2, t.month) || !digits(8, 2, t.day) ||
+      !digits(11, 2, t.hour) || !digits(14, 2, t.minute) || !digits(17, 2, t.second)) {
+    return std::nullopt;
+  }
+  t.microsecond = 0;
+  if (s.size() > 19) {
+    if (s[19] != '.') return std::nullopt;
+    size_t n = s.size() - 20;
+    if (n < 1 || n > 6) return std::nullopt;
+    int frac = 0;
+    if (!digits(20, n, frac)) return std::nullopt;
+    for (size_t i = n; i < 6; ++i) frac *= 10;
+    t.microsecond = frac;
+  }
+  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 ||
+      t.day > DAYS[t.month - 1] + (t.month == 2 && leap) || t.hour > 23 || t.minute > 59 ||
+      t.second > 59) {
+    return std::nullopt;
+  }
+  // The weekday follows from the date (Sakamoto's method; 0 = Sunday there).
+  static constexpr int OFFS[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  int y = t.year - (t.month < 3);
+  int sunday_based = (y + y / 4 - y / 100 + y / 400 + OFFS[t.month - 1] + t.day) % 7;
+  t.weekday = (sunday_based + 6) % 7;
+  return t;
+}
+
+int64_t local_to_epoch_us(const local_time& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  std::time_t secs = std::mktime(&tm);
+  return static_cast<int64_t>(secs) * 1'000'000 + t.microsecond;
+}
+
+int64_t now_us() {
+  int64_t fixed = fixed_now_us.load();
+  if (fixed != NO_FIXED_CLOCK) return fixed;
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t now_ms() { return floor_div(now_us(), 1000); }
+
+void set_now_for_testing(std::optional<int64_t> epoch_us) {
+  fixed_now_us.store(epoch_us ? *epoch_us : NO_FIXED_CLOCK);
+}
+
+}  // namespace common

@@ -1,0 +1,61 @@
+#include "common/paths.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace common {
+
+std::filesystem::path data_dir() { return home_dir() / ".valorant-zelvo"; }
+
+std::filesystem::path lockfile_path() {
+  std::filesystem::path base = local_app_data_dir();
+  return base / "Riot Games" / "Riot Client" / "Config" / "lockfile";
+}
+
+void write_file_atomic(const std::filesystem::path& target, std::string_view content) {
+  namespace fs = std::filesystem;
+  fs::path dir = target.parent_path();
+  if (!dir.empty()) fs::create_directories(dir);
+
+  // A name unique to this process and call, so concurrent writers never share a temporary.
+  static std::atomic<unsigned> counter{0};
+  std::ostringstream suffix;
+  suffix << ".tmp-" << current_process_id() << "-" << counter.fetch_add(1);
+  fs::path tmp = target;
+  tmp += suffix.str();
+
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot create " + tmp.string());
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(tmp, ignored);
+      throw std::runtime_error("cannot write " + tmp.string());
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    throw fs::filesystem_error("cannot replace file", target, ec);
+  }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+  return ss.str();
+}
+
+}  // namespace common

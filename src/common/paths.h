@@ -1,0 +1,42 @@
+#pragma once
+// The folders and files the system owns or reads, and the atomic replace of a file.
+// Platform pieces live in paths_posix.cpp / paths_win32.cpp.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The user's home folder: HOME (USERPROFILE on Windows); the working folder when unset.
+std::filesystem::path home_dir();
+
+// `.valorant-zelvo` in the home folder. Not created here.
+std::filesystem::path data_dir();
+
+// The folder of the running executable (where web/ and bundled_images/ lie).
+std::filesystem::path resource_dir();
+
+// LOCALAPPDATA/Riot Games/Riot Client/Config/lockfile; relative to the working folder when the
+// variable is unset.
+std::filesystem::path lockfile_path();
+
+// The value of an environment variable (UTF-8), or "" when unset.
+std::string env_or_empty(const char* name);
+
+// The folder named by LOCALAPPDATA; empty (the working folder) when unset.
+std::filesystem::path local_app_data_dir();
+
+// The id of this process (for unique temporary file names).
+long current_process_id();
+
+// Writes `content` to a temporary file in the target's folder and renames it over the target,
+// so a crash or a concurrent writer never leaves half a file. Creates missing parent folders.
+// Throws std::filesystem::filesystem_error (or std::runtime_error) on failure; on failure the
+// old file, if any, is left as it was and no temporary file stays behind.
+void write_file_atomic(const std::filesystem::path& target, std::string_view content);
+
+// The whole file as bytes. Throws std::runtime_error when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace common

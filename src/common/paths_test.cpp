@@ -1,0 +1,51 @@
+#include "common/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Paths, FromTheEnvironment) {
+  test_support::isolated_home env;
+  EXPECT_EQ(common::data_dir(), env.home / ".valorant-zelvo");
+  EXPECT_EQ(common::lockfile_path(),
+            env.local_app_data / "Riot Games" / "Riot Client" / "Config" / "lockfile");
+  test_support::scoped_env unset("LOCALAPPDATA", std::nullopt);
+  EXPECT_EQ(common::lockfile_path(), fs::path("Riot Games/Riot Client/Config/lockfile"));
+  EXPECT_TRUE(fs::exists(common::resource_dir()));
+}
+
+TEST(Paths, AtomicWriteReplacesAndLeavesNoTemporary) {
+  test_support::temp_dir dir;
+  fs::path target = dir.path() / "sub" / "file.json";
+  common::write_file_atomic(target, "first");
+  common::write_file_atomic(target, "second");
+  EXPECT_EQ(common::read_file(target), "second");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(target.parent_path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Paths, FailedReplaceLeavesTargetAndNoTemporary) {
+  // A folder in the target's place cannot be replaced by a file (this holds for root too).
+  test_support::temp_dir dir;
+  fs::path target = dir.path() / "file.json";
+  fs::create_directories(target / "keep");
+  EXPECT_ANY_THROW(common::write_file_atomic(target, "new"));
+  EXPECT_TRUE(fs::is_directory(target / "keep"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Paths, ReadFileFailsLoudly) {
+  test_support::temp_dir dir;
+  EXPECT_THROW(common::read_file(dir.path() / "absent"), std::runtime_error);
+}
+
+}  // namespace

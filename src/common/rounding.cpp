@@ -1,0 +1,33 @@
+#include "common/rounding.h"
+
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+
+namespace common {
+
+int64_t round_int(double x) {
+  // nearbyint honours the default rounding mode, which is ties-to-even.
+  return static_cast<int64_t>(std::nearbyint(x));
+}
+
+double round_to(double x, int decimals) {
+  if (!std::isfinite(x)) return x;
+  if (decimals <= 0) return std::nearbyint(x);
+  // to_chars with a precision rounds the exact binary value correctly (ties to even), which is
+  // what makes 0.35 (stored as 0.34999...) give 0.3 while 6.25 (exact) gives 6.2.
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  double out = 0;
+  std::from_chars(buf, res.ptr, out);
+  return out;
+}
+
+double percent(double part, double whole, int decimals) {
+  if (whole == 0) return 0.0;
+  return round_to(100.0 * part / whole, decimals);
+}
+
+int64_t trunc_int(double x) { return static_cast<int64_t>(std::trunc(x)); }
+
+}  // namespace common
