@@ -1,0 +1,252 @@
+#include "export_inventory/client/http_session.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "common/paths.h"
+#include "common/text.h"
+
+namespace export_inventory {
+
+namespace {
+
+constexpr int MAX_RETRIES = 3;
+constexpr long RETRIED_STATUSES[] = {429, 500, 502, 503, 504};
+constexpr size_t BODY_EXCERPT_BYTES = 200;
+
+bool is_retried_status(long status) {
+  for (long s : RETRIED_STATUSES) {
+    if (s == status) return true;
+  }
+  return false;
+}
+
+// Connection-level failures the policy retries as "connect" or "read" errors.
+bool is_retried_transport_error(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* headers = static_cast<header_list*>(user);
+  std::string_view line(data, size * count);
+  size_t colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    headers->emplace_back(common::to_lower_ascii(common::trim(line.substr(0, colon))),
+                          std::string(common::trim(line.substr(colon + 1))));
+  } else if (common::starts_with(line, "HTTP/")) {
+    headers->clear();  // a new answer (after a 100 Continue or a redirect) starts a new block
+  }
+  return size * count;
+}
+
+std::string header_value(const header_list& headers, std::string_view name) {
+  for (const auto& [k, v] : headers) {
+    if (k == name) return v;
+  }
+  return {};
+}
+
+// The pause a Retry-After header asks for, in seconds (only the delta-seconds form).
+std::optional<double> retry_after_seconds(const http_response& resp) {
+  if (resp.status != 429 && resp.status != 503) return std::nullopt;
+  std::string value(common::trim(header_value(resp.headers, "retry-after")));
+  if (value.empty()) return std::nullopt;
+  char* end = nullptr;
+  double secs = std::strtod(value.c_str(), &end);
+  if (end == value.c_str() || *end != '\0' || !(secs >= 0)) return std::nullopt;
+  return secs;
+}
+
+// The address without its query, so that no token-like parameter reaches an error text.
+std::string describe_url(const std::string& url) {
+  return url.substr(0, url.find('?'));
+}
+
+}  // namespace
+
+struct http_session::impl {
+  CURLSH* share = nullptr;
+  std::mutex locks[CURL_LOCK_DATA_LAST];
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<impl*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<impl*>(user)->locks[data].unlock();
+  }
+
+  // One transfer, no retries. Returns the curl result; fills resp on success.
+  CURLcode perform(const http_request& req, http_response& resp, std::string& error_text) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+      error_text = "cannot create a transfer";
+      return CURLE_FAILED_INIT;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : req.headers) {
+      headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+    // libcurl would otherwise add "Expect: 100-continue" to larger POST bodies.
+    headers = curl_slist_append(headers, "Expect:");
+
+    resp = http_response{};
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // The time-out bounds the connection and, separately, every wait for answer data: a
+    // transfer that moves no byte for that long is ended.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, req.timeout_s);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, req.timeout_s);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, req.verify_tls ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, req.verify_tls ? 2L : 0L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &resp.body);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &resp.headers);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "valorant-zelvo/2.1");
+    if (req.method == "GET") {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+      if (req.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+      }
+      const std::string& body = req.body ? *req.body : std::string();
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    }
+
+    CURLcode rc = curl_easy_perform(easy);
+    if (rc == CURLE_OK) {
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.status);
+    } else {
+      error_text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    return rc;
+  }
+};
+
+http_session::http_session() : impl_(new impl) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->share = curl_share_init();
+  curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &impl::lock);
+  curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &impl::unlock);
+  curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_);
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+}
+
+http_session::~http_session() {
+  curl_share_cleanup(impl_->share);
+  delete impl_;
+}
+
+double retry_backoff_factor() {
+  std::string v = common::env_or_empty("ZELVO_RETRY_BACKOFF");
+  if (v.empty()) return 1.0;
+  char* end = nullptr;
+  double f = std::strtod(v.c_str(), &end);
+  if (end == v.c_str() || !(f >= 0) || !std::isfinite(f)) return 1.0;
+  return f;
+}
+
+double backoff_pause_s(int retry_number, double factor) {
+  return retry_number <= 1 ? 0.0 : factor * std::pow(2.0, retry_number - 1);
+}
+
+http_response http_session::request(const http_request& req) {
+  const bool retry_method = req.method == "GET" || req.method == "POST";
+  const double factor = retry_backoff_factor();
+  int retries = 0;
+  for (;;) {
+    http_response resp;
+    std::string error_text;
+    CURLcode rc = impl_->perform(req, resp, error_text);
+
+    std::optional<double> pause;
+    if (rc != CURLE_OK) {
+      bool retried = is_retried_transport_error(rc) && retry_method && retries < MAX_RETRIES;
+      if (!retried) {
+        throw common::RequestError(req.method + " " + describe_url(req.url) + ": " + error_text);
+      }
+    } else if (retry_method && is_retried_status(resp.status)) {
+      if (retries >= MAX_RETRIES) {
+        throw common::RequestError(req.method + " " + describe_url(req.url) +
+                                       ": too many retries, last status " +
+                                       std::to_string(resp.status),
+                                   resp.status, resp.body.substr(0, BODY_EXCERPT_BYTES));
+      }
+      pause = retry_after_seconds(resp);
+    } else {
+      return resp;
+    }
+
+    ++retries;
+    double secs = pause ? *pause : backoff_pause_s(retries, factor);
+    if (secs > 0) std::this_thread::sleep_for(std::chrono::duration<double>(secs));
+  }
+}
+
+boost::json::value http_session::request_json(const http_request& req) {
+  http_response resp = request(req);
+  if (resp.status >= 400) {
+    throw common::RequestError(req.method + " " + describe_url(req.url) + ": status " +
+                                   std::to_string(resp.status),
+                               resp.status, resp.body.substr(0, BODY_EXCERPT_BYTES));
+  }
+  auto parsed = common::try_parse_json(resp.body);
+  if (!parsed) {
+    throw common::RequestError(req.method + " " + describe_url(req.url) +
+                                   ": answer is not JSON",
+                               resp.status, resp.body.substr(0, BODY_EXCERPT_BYTES));
+  }
+  return std::move(*parsed);
+}
+
+http_session& SESSION() {
+  // Never destroyed: image workers may still be finishing when the process exits.
+  static http_session* session = new http_session();
+  return *session;
+}
+
+}  // namespace export_inventory

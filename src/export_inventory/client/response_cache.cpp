@@ -1,0 +1,74 @@
+#include "export_inventory/client/response_cache.h"
+
+#include <chrono>
+#include <optional>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "common/json_writer.h"
+#include "common/paths.h"
+#include "export_inventory/client/http_session.h"
+
+namespace export_inventory {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long CATALOGUE_TIMEOUT_S = 15;
+
+// The file's content as JSON, or nullopt when it cannot be read or parsed. A file that is not
+// valid UTF-8 fails the parse as well.
+std::optional<boost::json::value> read_cache_file(const fs::path& file) {
+  try {
+    return common::try_parse_json(common::read_file(file));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Age in hours from the file's modification time; negative for a file dated in the future.
+std::optional<double> age_hours(const fs::path& file) {
+  std::error_code ec;
+  auto mtime = fs::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  auto now = fs::file_time_type::clock::now();
+  return std::chrono::duration<double, std::ratio<3600>>(now - mtime).count();
+}
+
+}  // namespace
+
+fs::path cache_dir() { return common::data_dir() / "cache"; }
+
+boost::json::value _cached_get_json(const std::string& url, const std::string& cache_key,
+                                    double max_age_hours) {
+  const fs::path file = cache_dir() / (cache_key + ".json");
+
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::optional<double> age = age_hours(file);
+    if (age && *age < max_age_hours) {
+      if (auto fresh = read_cache_file(file)) return std::move(*fresh);
+    }
+  }
+
+  boost::json::value answer;
+  try {
+    http_request req;
+    req.url = url;
+    req.timeout_s = CATALOGUE_TIMEOUT_S;
+    answer = SESSION().request_json(req);
+  } catch (const common::RequestError&) {
+    if (auto stale = read_cache_file(file)) return std::move(*stale);
+    throw;
+  }
+
+  try {
+    common::write_file_atomic(file, common::to_json_compact(answer));
+  } catch (const std::exception&) {
+    // Not keeping an answer only costs a later fetch.
+  }
+  return answer;
+}
+
+}  // namespace export_inventory

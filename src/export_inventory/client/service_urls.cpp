@@ -1,0 +1,75 @@
+#include "export_inventory/client/service_urls.h"
+
+#include "common/paths.h"
+
+namespace export_inventory {
+
+namespace {
+
+// The real services; the environment may point any of them elsewhere (tests, the demo).
+constexpr const char* DEFAULT_PD_URL = "https://pd.{shard}.a.pvp.net";
+constexpr const char* DEFAULT_SHARED_URL = "https://shared.{shard}.a.pvp.net";
+constexpr const char* DEFAULT_CATALOGUE_URL = "https://valorant-api.com";
+constexpr const char* DEFAULT_UPDATE_CHECK_URL =
+    "https://raw.githubusercontent.com/valorant-zelvo/releases/main/latest.json";
+constexpr const char* DEFAULT_DOWNLOAD_URL = "https://github.com/valorant-zelvo/releases/releases/latest";
+
+std::string setting(const char* env_name, const char* fallback) {
+  std::string v = common::env_or_empty(env_name);
+  return v.empty() ? std::string(fallback) : v;
+}
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size())) {
+    s.replace(pos, from.size(), to);
+  }
+}
+
+std::string strip_trailing_slash(std::string s) {
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string regional(const char* env_name, const char* fallback, std::string_view region) {
+  std::string url = setting(env_name, fallback);
+  replace_all(url, "{shard}", shard_of(region));
+  replace_all(url, "{region}", region);
+  return strip_trailing_slash(url);
+}
+
+}  // namespace
+
+std::string shard_of(std::string_view region) {
+  if (region == "latam" || region == "br") return "na";
+  return std::string(region);
+}
+
+std::string pd_base_url(std::string_view region) {
+  return regional("ZELVO_PD_URL", DEFAULT_PD_URL, region);
+}
+
+std::string shared_base_url(std::string_view region) {
+  return regional("ZELVO_SHARED_URL", DEFAULT_SHARED_URL, region);
+}
+
+std::string catalogue_base_url() {
+  return strip_trailing_slash(setting("ZELVO_CATALOGUE_URL", DEFAULT_CATALOGUE_URL));
+}
+
+std::string catalogue_host() {
+  std::string url = catalogue_base_url();
+  size_t start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  size_t end = url.find_first_of(":/?#", start);
+  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string catalogue_url(std::string_view path_and_query) {
+  return catalogue_base_url() + std::string(path_and_query);
+}
+
+std::string update_check_url() { return setting("ZELVO_UPDATE_URL", DEFAULT_UPDATE_CHECK_URL); }
+
+std::string download_page_url() { return setting("ZELVO_DOWNLOAD_URL", DEFAULT_DOWNLOAD_URL); }
+
+}  // namespace export_inventory

@@ -1,0 +1,32 @@
+#pragma once
+// Base addresses of the services: real defaults, overridable from the environment (tests and the
+// demo point them at the emulator).
+//   ZELVO_PD_URL, ZELVO_SHARED_URL   templates that may contain {region} and {shard}
+//   ZELVO_CATALOGUE_URL, ZELVO_UPDATE_URL, ZELVO_DOWNLOAD_URL
+
+#include <string>
+#include <string_view>
+
+namespace export_inventory {
+
+inline constexpr const char* LANG = "de-DE";
+
+// The shard of a region code: the code itself, except latam and br which use na.
+std::string shard_of(std::string_view region);
+
+// Player-data service, e.g. https://pd.eu.a.pvp.net (no trailing slash).
+std::string pd_base_url(std::string_view region);
+// Shared-content service, e.g. https://shared.eu.a.pvp.net.
+std::string shared_base_url(std::string_view region);
+// Content catalogue, e.g. https://valorant-api.com.
+std::string catalogue_base_url();
+// The host name of the catalogue's base address (for the progress text).
+std::string catalogue_host();
+// catalogue_base_url() + path (path begins with "/v1/...").
+std::string catalogue_url(std::string_view path_and_query);
+
+// The update manifest and the download page.
+std::string update_check_url();
+std::string download_page_url();
+
+}  // namespace export_inventory

@@ -1,0 +1,46 @@
+#include "export_inventory/client/service_urls.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace {
+
+using namespace export_inventory;
+
+TEST(ServiceUrls, RealDefaultsPerRegion) {
+  test_support::scoped_env pd("ZELVO_PD_URL", std::nullopt);
+  test_support::scoped_env shared("ZELVO_SHARED_URL", std::nullopt);
+  test_support::scoped_env cat("ZELVO_CATALOGUE_URL", std::nullopt);
+  struct row {
+    const char* region;
+    const char* pd;
+    const char* shared;
+  };
+  const row rows[] = {
+      {"eu", "https://pd.eu.a.pvp.net", "https://shared.eu.a.pvp.net"},
+      {"na", "https://pd.na.a.pvp.net", "https://shared.na.a.pvp.net"},
+      {"latam", "https://pd.na.a.pvp.net", "https://shared.na.a.pvp.net"},
+      {"br", "https://pd.na.a.pvp.net", "https://shared.na.a.pvp.net"},
+      {"kr", "https://pd.kr.a.pvp.net", "https://shared.kr.a.pvp.net"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(pd_base_url(r.region), r.pd);
+    EXPECT_EQ(shared_base_url(r.region), r.shared);
+  }
+  EXPECT_EQ(catalogue_url("/v1/version"), "https://valorant-api.com/v1/version");
+  EXPECT_EQ(catalogue_host(), "valorant-api.com");
+}
+
+TEST(ServiceUrls, EnvironmentOverrides) {
+  test_support::scoped_env pd("ZELVO_PD_URL", "http://127.0.0.1:4000/pd/{shard}/");
+  test_support::scoped_env shared("ZELVO_SHARED_URL", "http://127.0.0.1:4000/{region}-{shard}");
+  test_support::scoped_env cat("ZELVO_CATALOGUE_URL", "http://127.0.0.1:4000/catalogue");
+  EXPECT_EQ(pd_base_url("br"), "http://127.0.0.1:4000/pd/na");
+  EXPECT_EQ(shared_base_url("latam"), "http://127.0.0.1:4000/latam-na");
+  EXPECT_EQ(catalogue_url("/v1/maps?language=de-DE"),
+            "http://127.0.0.1:4000/catalogue/v1/maps?language=de-DE");
+  EXPECT_EQ(catalogue_host(), "127.0.0.1");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "export_inventory/snapshot/build_snapshot.h"
+
+#include "common/json.h"
+#include "common/local_time.h"
+#include "export_inventory/client/local_session.h"
+
+namespace export_inventory {
+
+namespace {
+
+void report(const progress_callback& progress, const std::string& text) {
+  if (progress) progress(text);
+}
+
+boost::json::object empty_inventory() {
+  boost::json::object inv;
+  for (const char* category : {"skin_levels", "buddies", "sprays", "player_cards", "titles"}) {
+    inv[category] = boost::json::array{};
+  }
+  return inv;
+}
+
+}  // namespace
+
+boost::json::object build_snapshot(std::string_view region, const progress_callback& progress) {
+  report(progress, "Lese lokale Client-Daten...");
+  boost::json::object lock = read_lockfile();
+  boost::json::object tokens = get_local_tokens(lock);
+
+  report(progress, "Lese Riot-Benutzername aus...");
+  std::string riot_id = get_riot_id(lock);
+
+  report(progress, "Hole aktuelle Client-Version...");
+  std::string client_version = get_client_version();
+  header_list headers = build_headers(region, tokens, client_version);
+  (void)headers;  // the player-data stages read with it
+
+  boost::json::object inventory = empty_inventory();
+  int64_t total_value_vp = 0;
+
+  boost::json::object leaderboard;
+  leaderboard["eligible"] = false;
+
+  boost::json::object profile;
+  profile["rank"] = boost::json::object{};
+  profile["rank_history"] = boost::json::array{};
+  profile["account_level"] = 0;
+  profile["wallet"] = boost::json::object{};
+  profile["account_age"] = boost::json::object{};
+  profile["leaderboard"] = std::move(leaderboard);
+  profile["current_loadout"] = boost::json::object{};
+  profile["collection_progress"] = boost::json::object{};
+  profile["agent_progress"] = boost::json::object{};
+  profile["match_stats"] = boost::json::object{};
+
+  boost::json::object snapshot;
+  snapshot["puuid"] = common::string_of(tokens.at("puuid"));
+  snapshot["riot_id"] = riot_id;
+  snapshot["region"] = region;
+  snapshot["inventory"] = std::move(inventory);
+  snapshot["total_value_vp"] = total_value_vp;
+  snapshot["shop"] = boost::json::object{};
+  snapshot["battlepass"] = boost::json::object{};
+  snapshot["previous_check"] = nullptr;
+  snapshot["exported_at"] = common::format_datetime_de(common::to_local_us(common::now_us()));
+  snapshot["profile"] = std::move(profile);
+  return snapshot;
+}
+
+}  // namespace export_inventory

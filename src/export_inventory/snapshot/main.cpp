@@ -1,0 +1,50 @@
+// The exporter's command line: asks for the region, runs the snapshot pipeline with its progress
+// on standard output, prints the total value and writes inventory_snapshot.json.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "common/json_writer.h"
+#include "common/text.h"
+#include "export_inventory/snapshot/build_snapshot.h"
+
+int main() {
+  std::cout << "Valorant Inventory Exporter\n" << std::string(28, '-') << "\n";
+  std::cout << "Deine Region eingeben (na / eu / ap / kr / latam / br): " << std::flush;
+  std::string line;
+  std::getline(std::cin, line);
+  const std::string region = common::to_lower_ascii(common::trim(line));
+
+  boost::json::object snapshot;
+  try {
+    snapshot = export_inventory::build_snapshot(
+        region, [](const std::string& text) { std::cout << text << std::endl; });
+  } catch (const common::UserError& e) {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "Fehler: " << e.what() << std::endl;
+    return 2;
+  }
+
+  std::cout << "\nGeschaetzter Gesamtwert deines Zelvoes: "
+            << common::group_thousands_de(common::get_int(snapshot, "total_value_vp")) << " VP\n";
+
+  const std::filesystem::path file = std::filesystem::absolute("inventory_snapshot.json");
+  {
+    // Text mode: on Windows every line break becomes CR LF, as the players' editors expect.
+    std::ofstream out(file, std::ios::out | std::ios::trunc);
+    out << common::to_json_pretty(snapshot);
+    if (!out.flush()) {
+      std::cerr << "Fehler: " << file.string() << " konnte nicht geschrieben werden." << std::endl;
+      return 2;
+    }
+  }
+  std::cout << "\nFertig! Snapshot gespeichert unter: " << file.string() << "\n"
+            << "Diese Datei kannst du im nächsten Schritt auf die Webseite hochladen." << std::endl;
+  return 0;
+}

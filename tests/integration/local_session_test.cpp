@@ -1,0 +1,60 @@
+// The local client session against the emulator: tokens, Riot ID, client version.
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "export_inventory/client/local_session.h"
+#include "support/emulator_fixture.h"
+
+namespace {
+
+using namespace export_inventory;
+
+class LocalSession : public test_support::emulator_test {};
+
+TEST_F(LocalSession, TokensRiotIdAndVersion) {
+  start_emulator();
+  auto lock = read_lockfile();
+  auto tokens = get_local_tokens(lock);
+  EXPECT_EQ(common::get_string(tokens, "puuid"), "8f1c2d3e-0000-4000-8000-00000000beef");
+  EXPECT_EQ(common::get_string(tokens, "access_token"), "test-access-token");
+  EXPECT_EQ(common::get_string(tokens, "entitlement_token"), "test-entitlement");
+  EXPECT_EQ(get_riot_id(lock), "Zelvo#EUW");
+  EXPECT_EQ(get_client_version(), "release-10.00-shipping-7-1234567");
+}
+
+TEST_F(LocalSession, RiotIdIsEmptyWhenAPartIsMissingOrTheCallFails) {
+  test_support::write_world_file(world, "local/chat/v1/session.json",
+                                 R"({"game_name": "Zelvo", "game_tag": ""})");
+  start_emulator();
+  auto lock = read_lockfile();
+  EXPECT_EQ(get_riot_id(lock), "");
+  server->set_fault(emulator::fault::parse("GET /chat/v1/session status=500"));
+  EXPECT_EQ(get_riot_id(lock), "");
+}
+
+TEST_F(LocalSession, WrongPasswordOrMissingMemberFails) {
+  test_support::write_world_file(world, "local/entitlements/v1/token.json",
+                                 R"({"accessToken": "a", "token": "b"})");
+  start_emulator();
+  auto lock = read_lockfile();
+  EXPECT_THROW(get_local_tokens(lock), std::runtime_error);  // no subject
+  lock["password"] = "wrong";
+  try {
+    get_local_tokens(lock);
+    FAIL() << "accepted a wrong password";
+  } catch (const common::RequestError& e) {
+    EXPECT_EQ(e.status(), 401);
+    EXPECT_EQ(std::string(e.what()).find("wrong"), std::string::npos);
+  }
+}
+
+TEST_F(LocalSession, LeftoverLockfileOfAnEndedClient) {
+  start_emulator();
+  auto lock = read_lockfile();
+  server->stop();
+  EXPECT_THROW(get_local_tokens(lock), common::RequestError);
+}
+
+}  // namespace
