@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -50,12 +49,17 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
 }
 
 std::string read_file(const std::filesystem::path& path) {
+  // A folder opens as a stream on some systems and then reads as nothing.
+  if (std::filesystem::is_directory(path)) throw std::runtime_error("is a folder: " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path.string());
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  std::string content;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    content.append(buf, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) throw std::runtime_error("cannot read " + path.string());
-  return ss.str();
+  return content;
 }
 
 }  // namespace common

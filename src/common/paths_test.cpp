@@ -46,6 +46,7 @@ TEST(Paths, FailedReplaceLeavesTargetAndNoTemporary) {
 TEST(Paths, ReadFileFailsLoudly) {
   test_support::temp_dir dir;
   EXPECT_THROW(common::read_file(dir.path() / "absent"), std::runtime_error);
+  EXPECT_THROW(common::read_file(dir.path()), std::runtime_error);
 }
 
 }  // namespace

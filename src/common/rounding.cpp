@@ -6,9 +6,22 @@
 
 namespace common {
 
+namespace {
+
+// Converting a double outside int64's range is undefined; such figures saturate instead, and
+// NaN (no figure at all) becomes 0.
+int64_t saturate(double whole) {
+  if (std::isnan(whole)) return 0;
+  if (whole >= 9223372036854775807.0) return INT64_MAX;
+  if (whole <= -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(whole);
+}
+
+}  // namespace
+
 int64_t round_int(double x) {
   // nearbyint honours the default rounding mode, which is ties-to-even.
-  return static_cast<int64_t>(std::nearbyint(x));
+  return saturate(std::nearbyint(x));
 }
 
 double round_to(double x, int decimals) {
@@ -28,6 +41,6 @@ double percent(double part, double whole, int decimals) {
   return round_to(100.0 * part / whole, decimals);
 }
 
-int64_t trunc_int(double x) { return static_cast<int64_t>(std::trunc(x)); }
+int64_t trunc_int(double x) { return saturate(std::trunc(x)); }
 
 }  // namespace common

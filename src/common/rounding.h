@@ -7,7 +7,7 @@
 
 namespace common {
 
-// Nearest whole number, ties to even.
+// Nearest whole number, ties to even. Values beyond int64's range saturate; NaN gives 0.
 int64_t round_int(double x);
 
 // x rounded to `decimals` digits after the point (decimals >= 0), ties to even on the exact
@@ -17,7 +17,7 @@ double round_to(double x, int decimals);
 // 100 * part / whole as a fraction rounded to `decimals`; 0.0 when whole is 0.
 double percent(double part, double whole, int decimals = 1);
 
-// Truncation toward zero to a whole number.
+// Truncation toward zero to a whole number (saturating like round_int).
 int64_t trunc_int(double x);
 
 }  // namespace common

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(Rounding, WholeNumbersTieToEven) {
@@ -41,6 +43,17 @@ TEST(Rounding, PercentIsAFractionBeforeRounding) {
   EXPECT_EQ(common::percent(5, 0), 0.0);
   EXPECT_EQ(common::trunc_int(-2.7), -2);
   EXPECT_EQ(common::trunc_int(2.7), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rounding, OutOfRangeSaturates) {
+  EXPECT_EQ(common::round_int(1e300), INT64_MAX);
+  EXPECT_EQ(common::round_int(-1e300), INT64_MIN);
+  EXPECT_EQ(common::round_int(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(common::trunc_int(-1e19), INT64_MIN);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The key figures of one player in one match, computed from the match-details document.
+//
+// Pure computation: no network, no name lookups; agents, weapons and maps stay ids.
+// The analysis record is a boost::json::object with its keys in a fixed order:
+//   puuid, team, agent, tier, rounds, kills, deaths, assists, acs, hs_pct, first_deaths,
+//   first_death_rate, avg_first_death_time_s, first_kills, entry_win_rate, entry_success,
+//   deaths_traded, deaths_no_trade, trade_rate, no_trade_rate, kast, clutches_won,
+//   clutch_situations, death_locations, primary_weapon, primary_weapon_kills, weapon_kills,
+//   rounds_detail, adr, total_damage, multikills, aces, plants, defuses, trades_for_team,
+//   first_half_atk, score, won
+// Counts are int64; rates and percentages are doubles rounded half to even to one decimal
+// (0.0 when their denominator is 0); `multikills` is keyed "2".."5"; each entry of
+// `clutch_situations` is [roundNum, opponents alive].
+//
+// Thread safety: every function works on its arguments only and may run concurrently.
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "zelvo_analytics/match_document.h"
+
+namespace zelvo_analytics {
+
+// A death counts as traded when a teammate kills the killer within this many milliseconds
+// after it (inclusive).
+inline constexpr int64_t TRADE_WINDOW_MS = 3000;
+
+// The analysis record of `puuid`, or nullopt when no entry of `players` has that subject.
+// Throws match_document_error when the document lacks a required field (then there is no
+// record at all, not even for another player).
+std::optional<boost::json::object> analyze_player(const boost::json::value& match,
+                                                  std::string_view puuid);
+std::optional<boost::json::object> analyze_player(const match_document& match,
+                                                  std::string_view puuid);
+
+// The analysis records of every entry of `players`, in their order (a subject listed twice
+// gives two equal records). Throws match_document_error as analyze_player does.
+boost::json::array analyze_all(const boost::json::value& match);
+boost::json::array analyze_all(const match_document& match);
+
+// --- Internal steps, exposed for the tests -----------------------------------------------
+
+// The kills grouped by their `round` value (-1 when absent), each group sorted by `roundTime`
+// with equal times in document order. Groups whose value matches no round are kept.
+using kill_groups = std::map<int64_t, std::vector<kill_event>>;
+kill_groups _round_kills(const match_document& match);
+
+// Subject -> teamId (null when absent) of every player; a later entry overrides an earlier one.
+using team_map = std::unordered_map<std::string, opt_string>;
+team_map _team_of(const match_document& match);
+
+}  // namespace zelvo_analytics

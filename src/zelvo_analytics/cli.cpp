@@ -1,0 +1,44 @@
+#include "zelvo_analytics/cli.h"
+
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "common/json.h"
+#include "common/paths.h"
+#include "zelvo_analytics/analysis.h"
+#include "zelvo_analytics/player_table.h"
+
+namespace zelvo_analytics {
+
+int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const std::string path = argc > 1 ? argv[1] : DEFAULT_MATCH_FILE;
+  std::string text;
+  try {
+    // A folder opens like a file on POSIX and reads as empty; it is not a readable document.
+    if (std::filesystem::is_directory(path)) throw std::runtime_error("is a folder");
+    text = common::read_file(std::filesystem::path(path));
+  } catch (const std::exception&) {
+    err << "Fehler: Die Datei \"" << path << "\" konnte nicht gelesen werden.\n";
+    return 1;
+  }
+  std::optional<boost::json::value> doc = common::try_parse_json(text);
+  if (!doc || !doc->is_object()) {
+    err << "Fehler: Die Datei \"" << path << "\" enthält kein JSON-Objekt.\n";
+    return 1;
+  }
+  try {
+    out << format_player_table(analyze_all(*doc));
+  } catch (const match_document_error& e) {
+    err << "Fehler: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "Unerwarteter Fehler: " << e.what() << "\n";
+    return 1;
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace zelvo_analytics

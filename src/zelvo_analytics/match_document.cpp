@@ -1,0 +1,162 @@
+#include "zelvo_analytics/match_document.h"
+
+#include <string_view>
+
+#include "common/json.h"
+#include "common/text.h"
+
+namespace zelvo_analytics {
+
+namespace json = boost::json;
+
+namespace {
+
+// A string member, or nullopt when it is absent, null or not a string.
+opt_string optional_string(const json::value& v, std::string_view key) {
+  const json::value* field = common::find_field(v, key);
+  if (field == nullptr || !field->is_string()) return std::nullopt;
+  return std::string(field->get_string());
+}
+
+std::string where(std::string_view list, size_t index) {
+  return std::string(list) + "[" + std::to_string(index) + "]";
+}
+
+match_info read_info(const json::value& doc) {
+  const json::value* info = common::find_field(doc, "matchInfo");
+  match_info out;
+  if (info == nullptr) return out;
+  out.match_id = common::get_string(*info, "matchId");
+  out.game_start_millis = common::get_int(*info, "gameStartMillis", 0);
+  out.queue_id = common::get_string(*info, "queueID");
+  out.map_id = common::get_string(*info, "mapId");
+  return out;
+}
+
+match_player read_player(const json::value& v, size_t index) {
+  match_player p;
+  const json::value* subject = common::find_field(v, "subject");
+  if (subject == nullptr || !subject->is_string()) {
+    throw match_document_error("Match-Daten unvollständig: " + where("players", index) +
+                               " hat kein \"subject\"");
+  }
+  p.subject = std::string(subject->get_string());
+  p.team_id = optional_string(v, "teamId");
+  p.character_id = optional_string(v, "characterId");
+  if (const json::value* tier = common::find_field(v, "competitiveTier")) {
+    p.competitive_tier = common::to_int(*tier);
+  }
+  if (const json::value* stats = common::find_field(v, "stats")) {
+    p.kills = common::get_int(*stats, "kills", 0);
+    p.deaths = common::get_int(*stats, "deaths", 0);
+    p.assists = common::get_int(*stats, "assists", 0);
+    p.score = common::get_int(*stats, "score", 0);
+  }
+  return p;
+}
+
+match_team read_team(const json::value& v, size_t index) {
+  match_team t;
+  t.team_id = optional_string(v, "teamId");
+  t.rounds_won = common::get_int(v, "roundsWon", 0);
+  t.won = common::get_bool(v, "won", false);
+  if (t.won && !t.team_id) {
+    throw match_document_error("Match-Daten unvollständig: " + where("teams", index) +
+                               " hat gewonnen, aber keine \"teamId\"");
+  }
+  return t;
+}
+
+player_round_stats read_player_stats(const json::value& v) {
+  player_round_stats s;
+  s.subject = optional_string(v, "subject");
+  for (const json::value& d : common::get_array(v, "damage")) {
+    s.damage.push_back({common::get_int(d, "damage", 0), common::get_int(d, "headshots", 0),
+                        common::get_int(d, "bodyshots", 0), common::get_int(d, "legshots", 0)});
+  }
+  if (const json::value* economy = common::find_field(v, "economy")) {
+    s.loadout_value = common::get_int(*economy, "loadoutValue", 0);
+  }
+  return s;
+}
+
+round_result read_round(const json::value& v, size_t index) {
+  round_result r;
+  const json::value* num = common::find_field(v, "roundNum");
+  std::optional<int64_t> round_num;
+  if (num != nullptr) round_num = common::to_int(*num);
+  if (!round_num) {
+    throw match_document_error("Match-Daten unvollständig: " + where("roundResults", index) +
+                               " hat keine \"roundNum\"");
+  }
+  r.round_num = *round_num;
+  r.winning_team = optional_string(v, "winningTeam");
+  r.bomb_planter = optional_string(v, "bombPlanter").value_or("");
+  r.bomb_defuser = optional_string(v, "bombDefuser").value_or("");
+  for (const json::value& s : common::get_array(v, "playerStats")) {
+    r.player_stats.push_back(read_player_stats(s));
+  }
+  return r;
+}
+
+json::value number_or_null(const json::value& v, std::string_view key) {
+  const json::value* field = common::find_field(v, key);
+  if (field == nullptr || !common::is_number(*field)) return nullptr;
+  return *field;
+}
+
+kill_event read_kill(const json::value& v) {
+  kill_event k;
+  k.round = common::get_int(v, "round", -1);
+  k.round_time = common::get_int(v, "roundTime", 0);
+  k.killer = optional_string(v, "killer");
+  k.victim = optional_string(v, "victim");
+  for (const json::value& a : common::get_array(v, "assistants")) {
+    if (a.is_string()) k.assistants.emplace_back(a.get_string());
+  }
+  if (const json::value* location = common::find_field(v, "victimLocation")) {
+    k.x = number_or_null(*location, "x");
+    k.y = number_or_null(*location, "y");
+  }
+  if (const json::value* finishing = common::find_field(v, "finishingDamage")) {
+    k.damage_type = optional_string(*finishing, "damageType");
+    k.damage_item = optional_string(*finishing, "damageItem");
+  }
+  return k;
+}
+
+}  // namespace
+
+match_document read_match_document(const json::value& doc) {
+  if (!doc.is_object()) {
+    throw match_document_error("Match-Daten unlesbar: das Dokument ist kein JSON-Objekt");
+  }
+  match_document out;
+  out.info = read_info(doc);
+  const json::array& players = common::get_array(doc, "players");
+  out.players.reserve(players.size());
+  for (size_t i = 0; i < players.size(); ++i) out.players.push_back(read_player(players[i], i));
+  const json::array& teams = common::get_array(doc, "teams");
+  out.teams.reserve(teams.size());
+  for (size_t i = 0; i < teams.size(); ++i) out.teams.push_back(read_team(teams[i], i));
+  const json::array& rounds = common::get_array(doc, "roundResults");
+  out.rounds.reserve(rounds.size());
+  for (size_t i = 0; i < rounds.size(); ++i) out.rounds.push_back(read_round(rounds[i], i));
+  const json::array& kills = common::get_array(doc, "kills");
+  out.kills.reserve(kills.size());
+  for (const json::value& k : kills) out.kills.push_back(read_kill(k));
+  return out;
+}
+
+std::vector<match_history_entry> read_match_history(const json::value& doc) {
+  std::vector<match_history_entry> out;
+  for (const json::value& entry : common::get_array(doc, "History")) {
+    std::string id = common::get_string(entry, "MatchID");
+    if (id.empty()) continue;
+    out.push_back({std::move(id), common::get_int(entry, "GameStartTime", 0),
+                   common::to_lower_ascii(common::get_string(entry, "QueueID"))});
+  }
+  return out;
+}
+
+}  // namespace zelvo_analytics

@@ -1,0 +1,105 @@
+#include "zelvo_analytics/match_document.h"
+
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+
+namespace {
+
+using zelvo_analytics::read_match_document;
+using zelvo_analytics::read_match_history;
+
+TEST(MatchDocument, ReadsEveryListedField) {
+  const auto doc = read_match_document(common::parse_json(R"({
+    "matchInfo": {"matchId": "m-9", "gameStartMillis": 1700000000123, "queueID": "Competitive",
+                  "mapId": "/Game/Maps/Ascent/Ascent", "extra": 1},
+    "players": [{"subject": "p", "teamId": "Red", "characterId": "AGENT", "competitiveTier": 21,
+                 "stats": {"kills": 3, "deaths": 4, "assists": 5, "score": 6.9}}],
+    "teams": [{"teamId": "Red", "roundsWon": 13, "won": true}],
+    "roundResults": [{"roundNum": 24, "winningTeam": "Red", "bombPlanter": "p",
+                      "bombDefuser": "q",
+                      "playerStats": [{"subject": "p",
+                                       "damage": [{"damage": 140, "headshots": 1,
+                                                   "bodyshots": 2, "legshots": 3}],
+                                       "economy": {"loadoutValue": 4500}}]}],
+    "kills": [{"round": 24, "roundTime": 71234, "killer": "p", "victim": "q",
+               "assistants": ["a", 7, "b"], "victimLocation": {"x": 12.5, "y": -3},
+               "finishingDamage": {"damageType": "Weapon", "damageItem": "abc"}}]
+  })"));
+  EXPECT_EQ(doc.info.match_id, "m-9");
+  EXPECT_EQ(doc.info.game_start_millis, 1700000000123);
+  EXPECT_EQ(doc.info.queue_id, "Competitive");
+  EXPECT_EQ(doc.info.map_id, "/Game/Maps/Ascent/Ascent");
+  ASSERT_EQ(doc.players.size(), 1u);
+  EXPECT_EQ(doc.players[0].character_id, "AGENT");
+  EXPECT_EQ(doc.players[0].competitive_tier, 21);
+  EXPECT_EQ(doc.players[0].score, 6);  // a fractional integer is truncated
+  EXPECT_EQ(doc.players[0].assists, 5);
+  EXPECT_TRUE(doc.teams[0].won);
+  EXPECT_EQ(doc.teams[0].rounds_won, 13);
+  const auto& round = doc.rounds.at(0);
+  EXPECT_EQ(round.round_num, 24);
+  EXPECT_EQ(round.bomb_planter, "p");
+  EXPECT_EQ(round.bomb_defuser, "q");
+  EXPECT_EQ(round.player_stats.at(0).loadout_value, 4500);
+  EXPECT_EQ(round.player_stats.at(0).damage.at(0).legshots, 3);
+  const auto& kill = doc.kills.at(0);
+  EXPECT_EQ(kill.round_time, 71234);
+  EXPECT_EQ(kill.assistants, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(kill.x.is_double());
+  EXPECT_TRUE(kill.y.is_int64());  // kept exactly as sent
+  EXPECT_EQ(kill.damage_item, "abc");
+}
+
+TEST(MatchDocument, WrongTypesOfOptionalFieldsFallBackToDefaults) {
+  const auto doc = read_match_document(common::parse_json(R"({
+    "matchInfo": [], "players": {"subject": "x"}, "teams": "none", "kills": [1, null, {"round": "3"}],
+    "roundResults": [{"roundNum": 1.0, "winningTeam": 5, "bombPlanter": true,
+                      "playerStats": [{"subject": 3, "damage": {"damage": 9}, "economy": 2}]}]
+  })"));
+  EXPECT_TRUE(doc.players.empty());
+  EXPECT_TRUE(doc.teams.empty());
+  ASSERT_EQ(doc.kills.size(), 3u);
+  for (const auto& k : doc.kills) {
+    EXPECT_EQ(k.round, -1);
+    EXPECT_FALSE(k.killer.has_value());
+    EXPECT_TRUE(k.x.is_null());
+  }
+  const auto& round = doc.rounds.at(0);
+  EXPECT_EQ(round.round_num, 1);
+  EXPECT_FALSE(round.winning_team.has_value());
+  EXPECT_EQ(round.bomb_planter, "");
+  EXPECT_FALSE(round.player_stats.at(0).subject.has_value());
+  EXPECT_TRUE(round.player_stats.at(0).damage.empty());
+  EXPECT_EQ(round.player_stats.at(0).loadout_value, 0);
+}
+
+TEST(MatchDocument, RequiredFieldsOfTheWrongTypeAreMissing) {
+  EXPECT_THROW(read_match_document(common::parse_json(R"({"players": [{"subject": 7}]})")),
+               zelvo_analytics::match_document_error);
+  EXPECT_THROW(read_match_document(common::parse_json(R"({"roundResults": [{"roundNum": "0"}]})")),
+               zelvo_analytics::match_document_error);
+  EXPECT_THROW(
+      read_match_document(common::parse_json(R"({"teams": [{"teamId": 1, "won": true}]})")),
+      zelvo_analytics::match_document_error);
+}
+
+TEST(MatchHistory, SkipsEntriesWithoutIdAndLowerCasesTheQueue) {
+  const auto history = read_match_history(common::parse_json(R"({"History": [
+    {"MatchID": "a", "GameStartTime": 100, "QueueID": "Competitive"},
+    {"GameStartTime": 200},
+    {"MatchID": "", "QueueID": "unrated"},
+    {"MatchID": "b"}
+  ]})"));
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].match_id, "a");
+  EXPECT_EQ(history[0].game_start_time, 100);
+  EXPECT_EQ(history[0].queue_id, "competitive");
+  EXPECT_EQ(history[1].match_id, "b");
+  EXPECT_EQ(history[1].game_start_time, 0);
+  EXPECT_EQ(history[1].queue_id, "");
+  EXPECT_TRUE(read_match_history(common::parse_json(R"({"History": null})")).empty());
+  EXPECT_TRUE(read_match_history(common::parse_json("[]")).empty());
+}
+
+}  // namespace
