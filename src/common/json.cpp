@@ -6,30 +6,39 @@
 
 namespace common {
 
-json::value parse_json(std::string_view text) {
-  boost::system::error_code ec;
+namespace {
+
+json::parse_options parse_limits() {
   json::parse_options opts;
   opts.max_depth = 256;
-  json::value v = json::parse(text, ec, {}, opts);
+  return opts;
+}
+
+}  // namespace
+
+json::value parse_json(std::string_view text) {
+  boost::system::error_code ec;
+  json::value v = json::parse(text, ec, {}, parse_limits());
   if (ec) throw std::runtime_error("invalid JSON: " + ec.message());
   return v;
 }
 
 std::optional<json::value> try_parse_json(std::string_view text) {
   boost::system::error_code ec;
-  json::parse_options opts;
-  opts.max_depth = 256;
-  json::value v = json::parse(text, ec, {}, opts);
+  json::value v = json::parse(text, ec, {}, parse_limits());
   if (ec) return std::nullopt;
   return v;
 }
 
-const json::value* find_field(const json::value& v, std::string_view key) {
-  const json::object* obj = v.if_object();
-  if (!obj) return nullptr;
-  const json::value* field = obj->if_contains(key);
+const json::value* find_field(const json::object& obj, std::string_view key) {
+  const json::value* field = obj.if_contains(key);
   if (!field || field->is_null()) return nullptr;
   return field;
+}
+
+const json::value* find_field(const json::value& v, std::string_view key) {
+  const json::object* obj = v.if_object();
+  return obj ? find_field(*obj, key) : nullptr;
 }
 
 bool is_number(const json::value& v) { return v.is_int64() || v.is_uint64() || v.is_double(); }
@@ -64,93 +73,129 @@ std::string string_of(const json::value& v) {
   return {};
 }
 
-std::string get_string(const json::value& v, std::string_view key, std::string_view def) {
+namespace {
+
+// The readers are written once over the member lookup; Obj is json::value or json::object.
+
+template <class Obj>
+std::string get_string_impl(const Obj& v, std::string_view key, std::string_view def) {
   const json::value* f = find_field(v, key);
   if (f && f->is_string()) return std::string(f->get_string());
   return std::string(def);
 }
 
-int64_t get_int(const json::value& v, std::string_view key, int64_t def) {
+template <class Obj>
+int64_t get_int_impl(const Obj& v, std::string_view key, int64_t def) {
   const json::value* f = find_field(v, key);
-  if (!f) return def;
-  return to_int(*f).value_or(def);
+  return f ? to_int(*f).value_or(def) : def;
 }
 
-double get_double(const json::value& v, std::string_view key, double def) {
+template <class Obj>
+double get_double_impl(const Obj& v, std::string_view key, double def) {
   const json::value* f = find_field(v, key);
-  if (!f) return def;
-  return to_double(*f).value_or(def);
+  return f ? to_double(*f).value_or(def) : def;
 }
 
-bool get_bool(const json::value& v, std::string_view key, bool def) {
+template <class Obj>
+bool get_bool_impl(const Obj& v, std::string_view key, bool def) {
   const json::value* f = find_field(v, key);
-  if (f && f->is_bool()) return f->get_bool();
-  return def;
+  return f && f->is_bool() ? f->get_bool() : def;
 }
 
-const json::object& get_object(const json::value& v, std::string_view key) {
+template <class Obj>
+const json::object& get_object_impl(const Obj& v, std::string_view key) {
   static const json::object empty;
   const json::value* f = find_field(v, key);
-  if (f && f->is_object()) return f->get_object();
-  return empty;
+  return f && f->is_object() ? f->get_object() : empty;
 }
 
-const json::array& get_array(const json::value& v, std::string_view key) {
+template <class Obj>
+const json::array& get_array_impl(const Obj& v, std::string_view key) {
   static const json::array empty;
   const json::value* f = find_field(v, key);
-  if (f && f->is_array()) return f->get_array();
-  return empty;
+  return f && f->is_array() ? f->get_array() : empty;
 }
-
-namespace {
 
 [[noreturn]] void fail_field(std::string_view key, const char* what) {
   throw std::runtime_error("field '" + std::string(key) + "' " + what);
 }
 
-const json::value& required(const json::value& v, std::string_view key) {
-  if (!v.is_object()) fail_field(key, "cannot be read: not an object");
+const json::value& required(const json::object& v, std::string_view key) {
   const json::value* f = find_field(v, key);
   if (!f) fail_field(key, "is missing");
   return *f;
 }
 
-}  // namespace
+const json::value& required(const json::value& v, std::string_view key) {
+  if (!v.is_object()) fail_field(key, "cannot be read: not an object");
+  return required(v.get_object(), key);
+}
 
-std::string require_string(const json::value& v, std::string_view key) {
+template <class Obj>
+std::string require_string_impl(const Obj& v, std::string_view key) {
   const json::value& f = required(v, key);
   if (!f.is_string()) fail_field(key, "is not a string");
   return std::string(f.get_string());
 }
 
-int64_t require_int(const json::value& v, std::string_view key) {
+template <class Obj>
+int64_t require_int_impl(const Obj& v, std::string_view key) {
   std::optional<int64_t> n = to_int(required(v, key));
   if (!n) fail_field(key, "is not an integer");
   return *n;
 }
 
-double require_double(const json::value& v, std::string_view key) {
+template <class Obj>
+double require_double_impl(const Obj& v, std::string_view key) {
   std::optional<double> d = to_double(required(v, key));
   if (!d) fail_field(key, "is not a number");
   return *d;
 }
 
-bool require_bool(const json::value& v, std::string_view key) {
+template <class Obj>
+bool require_bool_impl(const Obj& v, std::string_view key) {
   const json::value& f = required(v, key);
   if (!f.is_bool()) fail_field(key, "is not a boolean");
   return f.get_bool();
 }
 
-const json::object& require_object(const json::value& v, std::string_view key) {
+template <class Obj>
+const json::object& require_object_impl(const Obj& v, std::string_view key) {
   const json::value& f = required(v, key);
   if (!f.is_object()) fail_field(key, "is not an object");
   return f.get_object();
 }
 
-const json::array& require_array(const json::value& v, std::string_view key) {
+template <class Obj>
+const json::array& require_array_impl(const Obj& v, std::string_view key) {
   const json::value& f = required(v, key);
   if (!f.is_array()) fail_field(key, "is not an array");
   return f.get_array();
 }
+
+}  // namespace
+
+#define COMMON_JSON_READER(ret, name, ...)                                                     \
+  ret name(const json::value& v, std::string_view key __VA_OPT__(, ) __VA_ARGS__) {           \
+    return name##_impl(v, key __VA_OPT__(, def));                                              \
+  }                                                                                            \
+  ret name(const json::object& v, std::string_view key __VA_OPT__(, ) __VA_ARGS__) {          \
+    return name##_impl(v, key __VA_OPT__(, def));                                              \
+  }
+
+COMMON_JSON_READER(std::string, get_string, std::string_view def)
+COMMON_JSON_READER(int64_t, get_int, int64_t def)
+COMMON_JSON_READER(double, get_double, double def)
+COMMON_JSON_READER(bool, get_bool, bool def)
+COMMON_JSON_READER(const json::object&, get_object)
+COMMON_JSON_READER(const json::array&, get_array)
+COMMON_JSON_READER(std::string, require_string)
+COMMON_JSON_READER(int64_t, require_int)
+COMMON_JSON_READER(double, require_double)
+COMMON_JSON_READER(bool, require_bool)
+COMMON_JSON_READER(const json::object&, require_object)
+COMMON_JSON_READER(const json::array&, require_array)
+
+#undef COMMON_JSON_READER
 
 }  // namespace common

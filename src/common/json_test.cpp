@@ -56,3 +56,16 @@ TEST(JsonParse, RejectsInvalidText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonReaders, ObjectsAreReadInPlace) {
+  const common::json::object& obj = DOC.as_object();
+  // The reference points into the object itself, not into a temporary copy.
+  EXPECT_EQ(&common::get_array(obj, "a"), &DOC.as_object().at("a").as_array());
+  EXPECT_EQ(&common::require_object(obj, "o"), &DOC.as_object().at("o").as_object());
+  EXPECT_EQ(common::get_string(obj, "s"), "text");
+  EXPECT_EQ(common::get_int(obj, "nul", 4), 4);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "export_inventory/inventory/owned_items.h"
+
+#include <iostream>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "export_inventory/client/local_session.h"
+#include "export_inventory/client/response_cache.h"
+#include "export_inventory/client/service_urls.h"
+#include "export_inventory/client/services.h"
+#include "export_inventory/inventory/price_tables.h"
+#include "export_inventory/inventory/skin_name.h"
+
+namespace export_inventory {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::size_t SKIN_LEVELS = 0;  // index of "skin_levels" in ITEM_TYPES
+
+std::optional<std::string_view> text_member(const json::value& v, std::string_view key) {
+  const json::value* field = common::find_field(v, key);
+  if (field == nullptr || !field->is_string()) return std::nullopt;
+  return std::string_view(field->get_string());
+}
+
+std::optional<std::string_view> non_empty_text(const json::value& v, std::string_view key) {
+  auto text = text_member(v, key);
+  if (text && text->empty()) return std::nullopt;
+  return text;
+}
+
+json::value text_or_null(std::optional<std::string_view> text) {
+  if (!text) return nullptr;
+  return json::string(*text);
+}
+
+// Owned identifier -> its catalogue entry (nullptr when the catalogue does not list it). Keys and
+// entries point into `ids` and `answer`, which outlive the map. Only the owned identifiers are
+// indexed: the lists hold thousands of entries and a locker a few hundred. Every entry is still
+// checked for its uuid, since a malformed list must fail whatever the player owns. A later entry
+// with the same uuid replaces an earlier one.
+using catalogue_matches = std::unordered_map<std::string_view, const json::value*>;
+
+catalogue_matches match_catalogue(const json::value& answer, const json::array& ids) {
+  const json::array& data = common::require_array(answer, "data");
+  catalogue_matches matches;
+  matches.reserve(ids.size());
+  for (const json::value& id : ids) {
+    if (id.is_string()) matches.emplace(std::string_view(id.get_string()), nullptr);
+  }
+  for (const json::value& entry : data) {
+    auto uuid = text_member(entry, "uuid");
+    if (!uuid) throw std::runtime_error("Katalogeintrag ohne Text-Feld 'uuid'");
+    auto match = matches.find(*uuid);
+    if (match != matches.end()) match->second = &entry;
+  }
+  return matches;
+}
+
+struct valuation_lookups {
+  const content_tier_map& content_tiers;
+  const skin_data_map& skin_data;
+  const skin_weapon_map& skin_weapons;
+  const melee_skin_set& melee_skin_ids;
+};
+
+json::object enrich_item(std::size_t category, const std::string& id, const json::value& entry,
+                         const valuation_lookups& lookups) {
+  const bool skin_level = category == SKIN_LEVELS;
+
+  // A skin level's rarity belongs to its skin, so it comes from the skin data map only; the other
+  // categories carry their own rarity.
+  const skin_data* skin = nullptr;
+  std::optional<std::string_view> tier_uuid;
+  if (skin_level) {
+    auto it = lookups.skin_data.find(id);
+    if (it != lookups.skin_data.end()) {
+      skin = &it->second;
+      if (skin->tier_uuid) tier_uuid = *skin->tier_uuid;
+    }
+  } else {
+    tier_uuid = text_member(entry, "contentTierUuid");
+  }
+
+  const content_tier* tier = nullptr;
+  if (tier_uuid && !tier_uuid->empty()) {
+    auto it = lookups.content_tiers.find(std::string(*tier_uuid));
+    if (it != lookups.content_tiers.end()) tier = &it->second;
+  }
+
+  const bool melee = skin_level && lookups.melee_skin_ids.contains(id);
+
+  std::string_view display_name = text_member(entry, "displayName").value_or(std::string_view());
+  std::string name = skin_level ? clean_skin_name(display_name) : std::string(display_name);
+
+  std::optional<std::string_view> tier_name;
+  if (tier) tier_name = tier->name;
+  const int64_t price = item_price_vp(tier_name, name, melee);
+
+  std::optional<std::string_view> icon;
+  if (skin && skin->icon && !skin->icon->empty()) icon = *skin->icon;
+  if (!icon) icon = non_empty_text(entry, "displayIcon");
+  if (!icon) icon = non_empty_text(entry, "fullTransparentIcon");
+
+  json::object item;
+  item.reserve(skin_level ? 7 : 6);
+  item.emplace("id", id);
+  item.emplace("name", name);
+  item.emplace("icon", text_or_null(icon));
+  item.emplace("tier", tier ? json::value(json::string(tier->name)) : json::value(nullptr));
+  item.emplace("tier_icon",
+               tier && tier->icon ? json::value(json::string(*tier->icon)) : json::value(nullptr));
+  item.emplace("price_vp", price);
+  if (skin_level) {
+    json::value weapon = nullptr;
+    auto it = lookups.skin_weapons.find(id);
+    if (it != lookups.skin_weapons.end() && it->second) weapon = json::string(*it->second);
+    item.emplace("weapon", std::move(weapon));
+  }
+  return item;
+}
+
+}  // namespace
+
+std::string catalogue_cache_key(const item_type& type) {
+  return std::string(type.key) + "_" + LANG;
+}
+
+json::array entitlement_item_ids(const json::value& answer) {
+  const json::array& entitlements = common::require_array(answer, "Entitlements");
+  json::array ids;
+  ids.reserve(entitlements.size());
+  for (const json::value& entitlement : entitlements) {
+    ids.emplace_back(common::require_string(entitlement, "ItemID"));
+  }
+  return ids;
+}
+
+json::object get_owned_items(std::string_view region, const json::object& tokens,
+                             std::string_view client_version) {
+  const std::string puuid = common::require_string(json::value(tokens), "puuid");
+  const header_list headers = build_headers(region, tokens, client_version);
+  json::object owned;
+  owned.reserve(ITEM_TYPES.size());
+  for (const item_type& type : ITEM_TYPES) {
+    const std::string path = "/store/v1/entitlements/" + puuid + "/" + std::string(type.type_id);
+    owned.emplace(type.key, entitlement_item_ids(pd_request(region, headers, "GET", path, 10)));
+  }
+  return owned;
+}
+
+std::string category_warning(std::string_view category, std::string_view failure) {
+  return "  Warnung: Kategorie '" + std::string(category) + "' konnte nicht abgeglichen werden (" +
+         std::string(failure) + "). Wird uebersprungen.";
+}
+
+json::object enrich_items_from(const json::object& owned,
+                               const std::array<catalogue_list, 5>& lists,
+                               const content_tier_map& content_tiers,
+                               const skin_data_map& skin_data, const skin_weapon_map& skin_weapons,
+                               const melee_skin_set& melee_skin_ids, std::ostream& out) {
+  const valuation_lookups lookups{content_tiers, skin_data, skin_weapons, melee_skin_ids};
+  json::object inventory;
+  inventory.reserve(ITEM_TYPES.size());
+  for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
+    const std::string_view key = ITEM_TYPES[category].key;
+    const catalogue_list& list = lists[category];
+    json::array items;
+    if (!list.answer) {
+      out << category_warning(key, list.failure) << std::endl;
+      inventory.emplace(key, std::move(items));
+      continue;
+    }
+    // Looked up on the object itself: the json.h readers take a value, and converting `owned`
+    // would copy it.
+    static const json::array no_ids;
+    const json::value* owned_ids = owned.if_contains(key);
+    const json::array& ids = owned_ids && owned_ids->is_array() ? owned_ids->get_array() : no_ids;
+    const catalogue_matches catalogue = match_catalogue(*list.answer, ids);
+    items.reserve(ids.size());
+    std::string id;
+    for (const json::value& owned_id : ids) {
+      if (!owned_id.is_string()) continue;
+      const json::value* entry = catalogue.at(std::string_view(owned_id.get_string()));
+      // Unknown to the catalogue (retired or not yet listed): nothing to name or value.
+      if (entry == nullptr) continue;
+      id.assign(owned_id.get_string().begin(), owned_id.get_string().end());
+      items.emplace_back(enrich_item(category, id, *entry, lookups));
+    }
+    inventory.emplace(key, std::move(items));
+  }
+  return inventory;
+}
+
+json::object enrich_items(const json::object& owned, const content_tier_map& content_tiers,
+                          const skin_data_map& skin_data, const skin_weapon_map& skin_weapons,
+                          const melee_skin_set& melee_skin_ids) {
+  std::array<catalogue_list, 5> lists;
+  for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
+    const item_type& type = ITEM_TYPES[category];
+    try {
+      lists[category].answer =
+          _cached_get_json(catalogue_url(std::string(type.catalogue_path) + "?language=" + LANG),
+                           catalogue_cache_key(type));
+    } catch (const common::RequestError& failure) {
+      lists[category].failure = failure.what();
+    }
+  }
+  return enrich_items_from(owned, lists, content_tiers, skin_data, skin_weapons, melee_skin_ids,
+                           std::cout);
+}
+
+int64_t total_value_vp(const json::object& inventory) {
+  int64_t total = 0;
+  for (const auto& [category, items] : inventory) {
+    if (!items.is_array()) continue;
+    for (const json::value& item : items.get_array()) {
+      total += common::get_int(item, "price_vp", 0);
+    }
+  }
+  return total;
+}
+
+}  // namespace export_inventory
