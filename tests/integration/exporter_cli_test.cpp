@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "common/json.h"
+#include "common/text.h"
+#include "emulator/generator/generate.h"
 #include "support/emulator_fixture.h"
 
 namespace {
@@ -38,10 +41,29 @@ class ExporterCli : public test_support::emulator_test {
  protected:
   fs::path cwd = home.root.path() / "work";
   void SetUp() override {
-    emulator_test::SetUp();
+    emulator::generate_world(world, 7, emulator::world_size::small);
     fs::create_directories(cwd);
   }
+
+  common::json::value world_json(const std::string& relative) const {
+    return common::parse_json(common::read_file(world / relative));
+  }
 };
+
+// Every owned id that the German catalogue list knows, in the order the service lists them.
+std::vector<std::string> known_owned_ids(const common::json::value& entitlements,
+                                         const common::json::value& catalogue) {
+  std::set<std::string> known;
+  for (const auto& entry : common::get_array(catalogue, "data")) {
+    known.insert(common::get_string(entry, "uuid"));
+  }
+  std::vector<std::string> ids;
+  for (const auto& e : common::get_array(entitlements, "Entitlements")) {
+    std::string id = common::get_string(e, "ItemID");
+    if (known.count(id)) ids.push_back(id);
+  }
+  return ids;
+}
 
 TEST_F(ExporterCli, WritesTheSnapshotAndReadsTheCatalogueOnce) {
   start_emulator();
@@ -53,7 +75,6 @@ TEST_F(ExporterCli, WritesTheSnapshotAndReadsTheCatalogueOnce) {
                             0),
             0u)
       << first.out;
-  EXPECT_NE(first.out.find("\nGeschaetzter Gesamtwert deines Zelvoes: 0 VP\n"), std::string::npos);
   EXPECT_NE(first.out.find("\nFertig! Snapshot gespeichert unter: " +
                            (cwd / "inventory_snapshot.json").string() +
                            "\nDiese Datei kannst du im nächsten Schritt auf die Webseite "
@@ -63,7 +84,50 @@ TEST_F(ExporterCli, WritesTheSnapshotAndReadsTheCatalogueOnce) {
 
   auto snapshot = common::parse_json(common::read_file(cwd / "inventory_snapshot.json"));
   EXPECT_EQ(common::get_string(snapshot, "puuid"), server->player().puuid);
-  EXPECT_EQ(common::get_string(snapshot, "riot_id"), "Zelvo#EUW");
+  EXPECT_EQ(common::get_string(snapshot, "riot_id"), server->player().game_name + "#" +
+                                                      server->player().game_tag);
+
+  // Each category lists the known owned items in the service's order, duplicates kept and
+  // unknown ids left out; the total is the sum of the prices, printed with German grouping.
+  const std::string puuid = server->player().puuid;
+  const std::pair<const char*, const char*> categories[] = {
+      {"skin_levels", "e7c63390-eda7-46e0-bb7a-a6abdacd2433|weapons/skinlevels"},
+      {"buddies", "dd3bf334-87f3-40bd-b043-682a57a8dc3a|buddies/levels"},
+      {"sprays", "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475|sprays"},
+      {"player_cards", "3f296c07-64c3-494c-923b-fe692a4fa1bd|playercards"},
+      {"titles", "de7caa6b-adf7-4588-bbd1-143831e786c6|playertitles"}};
+  int64_t sum = 0;
+  std::vector<std::string> category_keys;
+  for (const auto& m : common::get_object(snapshot, "inventory")) category_keys.emplace_back(m.key());
+  ASSERT_EQ(category_keys.size(), 5u);
+  size_t i = 0;
+  for (const auto& [key, source] : categories) {
+    EXPECT_EQ(category_keys[i++], key);
+    auto parts = common::split(source, '|');
+    auto expected = known_owned_ids(
+        world_json("pd/eu/store/v1/entitlements/" + puuid + "/" + parts[0] + ".json"),
+        world_json("catalogue/v1/" + parts[1] + "@de-DE.json"));
+    std::vector<std::string> ids;
+    for (const auto& item : common::get_array(snapshot.at("inventory"), key)) {
+      ids.push_back(common::get_string(item, "id"));
+      sum += common::get_int(item, "price_vp");
+      // Price rules the small world is built to exercise.
+      const std::string name = common::get_string(item, "name");
+      if (name == "Power Fist") {
+        EXPECT_EQ(common::get_int(item, "price_vp"), 5950);
+      }
+      if (name == "Sheriff – Arcane") {
+        EXPECT_EQ(common::get_int(item, "price_vp"), 2380);
+      }
+    }
+    EXPECT_EQ(ids, expected) << key;
+  }
+  EXPECT_GT(sum, 0);
+  EXPECT_EQ(common::get_int(snapshot, "total_value_vp"), sum);
+  EXPECT_NE(first.out.find("\nGeschaetzter Gesamtwert deines Zelvoes: " +
+                           common::group_thousands_de(sum) + " VP\n"),
+            std::string::npos)
+      << first.out;
   EXPECT_EQ(common::get_string(snapshot, "region"), "eu");
   EXPECT_EQ(common::get_string(snapshot, "exported_at").size(), 17u);
   std::vector<std::string> keys;

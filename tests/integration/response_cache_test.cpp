@@ -65,10 +65,12 @@ TEST_F(ResponseCache, StaleFileWhenTheServiceFails) {
     const char* fault;
     size_t attempts;
   };
-  const row rows[] = {{"GET /catalogue/* status=503", 4},
+  // The dropped connection comes first: libcurl itself resends once when a pooled keep-alive
+  // connection turns out to be dead, which would add one attempt after the other rows.
+  const row rows[] = {{"GET /catalogue/* drop", 4},
+                      {"GET /catalogue/* status=503", 4},
                       {"GET /catalogue/* status=404", 1},
-                      {"GET /catalogue/* not-json", 1},
-                      {"GET /catalogue/* drop", 4}};
+                      {"GET /catalogue/* not-json", 1}};
   for (const auto& r : rows) {
     write_cache(cached, std::chrono::hours(24 * 30));
     server->clear_requests();

@@ -2,7 +2,10 @@
 
 #include "common/json.h"
 #include "common/local_time.h"
+#include "export_inventory/catalogue/skin_catalogue.h"
 #include "export_inventory/client/local_session.h"
+#include "export_inventory/client/service_urls.h"
+#include "export_inventory/inventory/owned_items.h"
 
 namespace export_inventory {
 
@@ -10,14 +13,6 @@ namespace {
 
 void report(const progress_callback& progress, const std::string& text) {
   if (progress) progress(text);
-}
-
-boost::json::object empty_inventory() {
-  boost::json::object inv;
-  for (const char* category : {"skin_levels", "buddies", "sprays", "player_cards", "titles"}) {
-    inv[category] = boost::json::array{};
-  }
-  return inv;
 }
 
 }  // namespace
@@ -35,8 +30,21 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   header_list headers = build_headers(region, tokens, client_version);
   (void)headers;  // the player-data stages read with it
 
-  boost::json::object inventory = empty_inventory();
-  int64_t total_value_vp = 0;
+  report(progress, "Frage Inventar bei Riot ab...");
+  boost::json::object owned = get_owned_items(region, tokens, client_version);
+
+  report(progress, "Lade Rarität-Stufen (fuer Preisberechnung)...");
+  content_tier_map content_tiers = get_content_tiers();
+
+  report(progress, "Lade Basis-Skin-Daten (Ersatzbilder + korrekte Rarität)...");
+  skin_data_map skin_data = get_skin_data_map();
+  skin_weapon_map skin_weapons = get_skin_weapon_map();
+  melee_skin_set melee_skin_ids = get_melee_skin_ids();
+
+  report(progress, "Gleiche Item-IDs mit " + catalogue_host() + " ab (Namen, Bilder, Preise)...");
+  boost::json::object inventory =
+      enrich_items(owned, content_tiers, skin_data, skin_weapons, melee_skin_ids);
+  const int64_t inventory_value_vp = total_value_vp(inventory);
 
   boost::json::object leaderboard;
   leaderboard["eligible"] = false;
@@ -58,7 +66,7 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   snapshot["riot_id"] = riot_id;
   snapshot["region"] = region;
   snapshot["inventory"] = std::move(inventory);
-  snapshot["total_value_vp"] = total_value_vp;
+  snapshot["total_value_vp"] = inventory_value_vp;
   snapshot["shop"] = boost::json::object{};
   snapshot["battlepass"] = boost::json::object{};
   snapshot["previous_check"] = nullptr;
