@@ -1,0 +1,67 @@
+#pragma once
+// A small HTTP/1.1 server for the loopback address (Boost.Beast on Asio, kept out of this header):
+// a listener on 127.0.0.1, optionally TLS, keep-alive connections, and one handler called for
+// every request. Used by the game-services emulator and the application's page server.
+//
+// Threading: the handler runs on the server's threads, possibly on several at once for different
+// connections; it must be thread-safe. Requests of one connection are handled one after another.
+// A handler that throws gets the client a 500 answer.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/http_message.h"
+#include "net/tls_identity.h"
+#include "net/websocket.h"
+
+namespace net {
+
+using http_handler = std::function<http_response(const http_request&)>;
+
+struct server_options {
+  uint16_t port = 0;                  // 0: an ephemeral port, see http_server::port()
+  std::optional<tls_identity> tls{};  // set: the listener speaks HTTPS with this identity
+  int threads = 2;                    // threads running the I/O and the handler
+  std::size_t body_limit = 8u << 20;  // larger request bodies are refused (413)
+  int idle_timeout_s = 60;            // an idle keep-alive connection is closed after this
+  // Refuse (403) a request whose Host header is neither "127.0.0.1:<port>" nor
+  // "localhost:<port>", so that pages of other sites cannot reach the server through a
+  // rebound name.
+  bool require_local_host = false;
+  // Set: WebSocket upgrade requests (plain HTTP only) are handed to this handler, after the Host
+  // check, instead of the request handler; see net/websocket.h. Unset: they reach the request
+  // handler like any other request. On a TLS listener an accepted upgrade is answered 501.
+  websocket_upgrade_handler websocket;
+};
+
+class http_server {
+ public:
+  http_server(server_options options, http_handler handler);
+  ~http_server();  // stop()
+  http_server(const http_server&) = delete;
+  http_server& operator=(const http_server&) = delete;
+
+  // Binds 127.0.0.1:port and starts the threads. Throws std::runtime_error when the address
+  // cannot be bound, the TLS identity is unusable, or the server was started before.
+  void start();
+
+  // Closes the listener and every open connection (answers being delayed are not sent), and joins
+  // the threads. Idempotent; never throws. Must not be called from the handler.
+  void stop();
+
+  // The bound port (after start()).
+  uint16_t port() const;
+  bool is_tls() const;
+
+  struct impl;
+
+ private:
+  std::unique_ptr<impl> impl_;
+};
+
+}  // namespace net

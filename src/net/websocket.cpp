@@ -1,0 +1,160 @@
+// The WebSocket session: handshake on the upgrade request the HTTP session read, then one read
+// loop and one write queue on the connection's strand. Every failure ends the session through
+// finish(), which reports the end once.
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <deque>
+
+#include "net/websocket_session.h"
+
+namespace net::detail {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using error_code = boost::system::error_code;
+
+class websocket_session : public websocket_connection,
+                          public std::enable_shared_from_this<websocket_session> {
+ public:
+  websocket_session(beast::tcp_stream&& stream, bhttp::request<bhttp::string_body>&& request,
+                    websocket_handlers handlers)
+      : ws_(std::move(stream)),
+        request_(std::move(request)),
+        target_(request_.target()),
+        handlers_(std::move(handlers)) {}
+
+  void run() {
+    // The HTTP session's idle expiry no longer applies: a page may stay idle for hours. The
+    // WebSocket layer's own time-outs bound the handshake and the closing.
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& res) { res.set(bhttp::field::server, "zelvo"); }));
+    ws_.read_message_max(handlers_.message_limit);
+    ws_.async_accept(request_, beast::bind_front_handler(&websocket_session::on_accept, shared_from_this()));
+  }
+
+  void send_text(std::string message) override {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)]() mutable {
+      if (self->ended_ || self->closing_) return;
+      self->queue_.push_back(std::move(message));
+      if (self->queue_.size() == 1 && self->opened_) self->do_write();
+    });
+  }
+
+  void close() override {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      if (self->ended_ || self->closing_) return;
+      self->closing_ = true;
+      // A close is a write: it waits for the queued messages.
+      if (self->queue_.empty() && self->opened_) self->do_close();
+    });
+  }
+
+  const std::string& target() const override { return target_; }
+
+ private:
+  void on_accept(error_code ec) {
+    // A failed handshake never was a connection; there is nothing to report.
+    if (ec) {
+      ended_ = true;
+      return;
+    }
+    opened_ = true;
+    do_read();
+    // Messages or a close asked for during the handshake.
+    if (!queue_.empty()) {
+      do_write();
+    } else if (closing_) {
+      do_close();
+    }
+  }
+
+  void do_read() {
+    ws_.async_read(buffer_, beast::bind_front_handler(&websocket_session::on_read, shared_from_this()));
+  }
+
+  void on_read(error_code ec, std::size_t) {
+    if (ec) return finish();
+    std::string message = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    if (handlers_.on_message) {
+      try {
+        handlers_.on_message(shared_from_this(), std::move(message));
+      } catch (...) {
+        // A failing handler must not take the connection down with it.
+      }
+    }
+    do_read();
+  }
+
+  void do_write() {
+    ws_.text(true);
+    ws_.async_write(asio::buffer(queue_.front()),
+                    beast::bind_front_handler(&websocket_session::on_write, shared_from_this()));
+  }
+
+  void on_write(error_code ec, std::size_t) {
+    if (ec) {
+      queue_.clear();
+      return finish();
+    }
+    queue_.pop_front();
+    if (ended_) {
+      queue_.clear();
+    } else if (!queue_.empty()) {
+      do_write();
+    } else if (closing_) {
+      do_close();
+    }
+  }
+
+  void do_close() {
+    ws_.async_close(websocket::close_code::normal,
+                    beast::bind_front_handler(&websocket_session::on_close, shared_from_this()));
+  }
+
+  void on_close(error_code) { finish(); }
+
+  // The queue is left alone here: a write may still be in flight on its first element, and
+  // on_write drops the rest.
+  void finish() {
+    if (ended_) return;
+    ended_ = true;
+    if (opened_ && handlers_.on_close) {
+      try {
+        handlers_.on_close(shared_from_this());
+      } catch (...) {
+      }
+    }
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  bhttp::request<bhttp::string_body> request_;
+  std::string target_;
+  websocket_handlers handlers_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;
+  bool opened_ = false;
+  bool closing_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void start_websocket_session(beast::tcp_stream&& stream, bhttp::request<bhttp::string_body>&& request,
+                             websocket_handlers handlers) {
+  std::make_shared<websocket_session>(std::move(stream), std::move(request), std::move(handlers))->run();
+}
+
+}  // namespace net::detail

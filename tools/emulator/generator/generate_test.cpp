@@ -1,0 +1,388 @@
+#include "emulator/generator/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/encoding.h"
+#include "common/json.h"
+#include "common/paths.h"
+#include "emulator/generator/player.h"
+
+namespace emulator {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+class temp_dir {
+ public:
+  temp_dir() {
+    // CTest runs each test in a process of its own, several at once: the name must differ
+    // between processes as well as within one.
+    static std::atomic<int> counter{0};
+    static const unsigned process_tag = std::random_device{}();
+    path_ = fs::temp_directory_path() /
+            ("zelvo-gen-test-" + std::to_string(process_tag) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+  }
+  ~temp_dir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// One digest over every file's relative path and bytes, in path order.
+std::string folder_digest(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files.push_back(fs::relative(e.path(), root).generic_string());
+  std::sort(files.begin(), files.end());
+  std::string all;
+  for (const auto& f : files) {
+    all += f;
+    all += '\0';
+    all += common::sha1_hex(common::read_file(root / f));
+    all += '\0';
+  }
+  return common::sha1_hex(all);
+}
+
+json::value read_json(const fs::path& path) { return common::parse_json(common::read_file(path)); }
+
+// A generated world with the paths the format gives to its files.
+struct world {
+  temp_dir dir;
+  std::string puuid;
+  std::string act_id;
+
+  explicit world(world_size size, uint64_t seed = 20250520) {
+    generate_world(dir.path(), seed, size);
+    puuid = common::require_string(read("world.json"), "puuid");
+    for (const auto& s : list("shared/eu/content-service/v3/content.json", "Seasons"))
+      if (common::get_string(s, "Type") == "act" && common::get_bool(s, "IsActive"))
+        act_id = common::get_string(s, "ID");
+  }
+  json::value read(const std::string& relative) const { return read_json(dir.path() / relative); }
+  // A copy of the array member `key` of a file (a copy, so it outlives the parsed document).
+  json::array list(const std::string& relative, std::string_view key) const {
+    const json::value doc = read(relative);
+    return common::get_array(doc, key);
+  }
+  std::string pd(const std::string& path) const { return "pd/eu/" + path; }
+  std::string entitlements(const std::string& type) const {
+    return pd("store/v1/entitlements/" + puuid + "/" + type + ".json");
+  }
+  std::string leaderboard() const {
+    return pd("mmr/v1/leaderboards/affinity/eu/queue/competitive/season/" + act_id + ".json");
+  }
+  std::vector<json::value> match_documents() const {
+    std::vector<json::value> out;
+    for (const auto& h : list(pd("match-history/v1/history/" + puuid + ".json"), "History"))
+      out.push_back(
+          read(pd("match-details/v1/matches/" + common::get_string(h, "MatchID") + ".json")));
+    return out;
+  }
+};
+
+class GeneratedWorlds : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    small_ = std::make_unique<world>(world_size::small);
+    realistic_ = std::make_unique<world>(world_size::realistic);
+  }
+  static void TearDownTestSuite() {
+    small_.reset();
+    realistic_.reset();
+  }
+  static std::unique_ptr<world> small_, realistic_;
+};
+std::unique_ptr<world> GeneratedWorlds::small_;
+std::unique_ptr<world> GeneratedWorlds::realistic_;
+
+TEST_F(GeneratedWorlds, SameSeedGivesIdenticalBytesAndAnotherSeedAnotherWorld) {
+  temp_dir again, other;
+  generate_world(again.path(), 20250520, world_size::small);
+  generate_world(other.path(), 20250521, world_size::small);
+  EXPECT_EQ(folder_digest(small_->dir.path()), folder_digest(again.path()));
+  EXPECT_NE(folder_digest(small_->dir.path()), folder_digest(other.path()));
+
+  temp_dir realistic_again;
+  generate_world(realistic_again.path(), 20250520, world_size::realistic);
+  EXPECT_EQ(folder_digest(realistic_->dir.path()), folder_digest(realistic_again.path()));
+}
+
+TEST_F(GeneratedWorlds, SmallWorldHasEveryFileOfTheFormat) {
+  const world& w = *small_;
+  std::vector<std::string> files = {"world.json",
+                                    "update/manifest.json",
+                                    "shared/eu/content-service/v3/content.json",
+                                    "catalogue/v1/version.json",
+                                    "catalogue/v1/contenttiers.json",
+                                    "catalogue/v1/competitivetiers.json"};
+  for (const char* list :
+       {"weapons", "weapons/skins", "weapons/skinlevels", "weapons/skinchromas", "buddies/levels",
+        "sprays", "playercards", "playertitles", "gear", "agents", "maps"}) {
+    files.push_back(std::string("catalogue/v1/") + list + ".json");
+    files.push_back(std::string("catalogue/v1/") + list + "@de-DE.json");
+  }
+  for (const char* type :
+       {"e7c63390-eda7-46e0-bb7a-a6abdacd2433", "dd3bf334-87f3-40bd-b043-682a57a8dc3a",
+        "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "3f296c07-64c3-494c-923b-fe692a4fa1bd",
+        "de7caa6b-adf7-4588-bbd1-143831e786c6", "01bb38e1-da47-4e6a-9b3d-945fe4655707"})
+    files.push_back(w.entitlements(type));
+  for (const std::string& path : std::vector<std::string>{
+           "store/v1/wallet/" + w.puuid, "store/v3/storefront/" + w.puuid,
+           "personalization/v2/players/" + w.puuid + "/playerloadout", "mmr/v1/players/" + w.puuid,
+           "mmr/v1/players/" + w.puuid + "/competitiveupdates", "account-xp/v1/players/" + w.puuid,
+           "contracts/v1/contracts/" + w.puuid, "contract-definitions/v2/definitions",
+           "match-history/v1/history/" + w.puuid})
+    files.push_back(w.pd(path + ".json"));
+  files.push_back(w.leaderboard());
+  for (const auto& f : files) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(fs::is_regular_file(w.dir.path() / f));
+    EXPECT_NO_THROW(w.read(f));
+  }
+  EXPECT_EQ(w.match_documents().size(), 3u);
+
+  const json::value info = w.read("world.json");
+  EXPECT_EQ(common::get_string(info, "game_name"), "Zelvo");
+  EXPECT_EQ(common::get_string(info, "game_tag"), "EUW");
+  EXPECT_EQ(common::get_string(info, "region"), "eu");
+  EXPECT_FALSE(common::get_string(info, "access_token").empty());
+  EXPECT_FALSE(common::get_string(info, "entitlement_token").empty());
+  const json::value version = w.read("catalogue/v1/version.json");
+  EXPECT_EQ(common::get_string(info, "client_version"),
+            common::get_string(common::get_object(version, "data"), "riotClientVersion"));
+}
+
+// The entries of a catalogue list by identifier.
+std::map<std::string, json::value> by_uuid(const json::value& list) {
+  std::map<std::string, json::value> out;
+  for (const auto& e : common::get_array(list, "data")) out[common::get_string(e, "uuid")] = e;
+  return out;
+}
+
+TEST_F(GeneratedWorlds, OwnedItemsReferenceTheCatalogueExceptTheDeliberateUnknowns) {
+  for (const world* w : {small_.get(), realistic_.get()}) {
+    const std::vector<std::pair<std::string, std::string>> categories = {
+        {"e7c63390-eda7-46e0-bb7a-a6abdacd2433", "weapons/skinlevels"},
+        {"dd3bf334-87f3-40bd-b043-682a57a8dc3a", "buddies/levels"},
+        {"d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "sprays"},
+        {"3f296c07-64c3-494c-923b-fe692a4fa1bd", "playercards"},
+        {"de7caa6b-adf7-4588-bbd1-143831e786c6", "playertitles"}};
+    int unknown = 0, duplicates = 0;
+    for (const auto& [type, list] : categories) {
+      SCOPED_TRACE(list);
+      const auto catalogue = by_uuid(w->read("catalogue/v1/" + list + "@de-DE.json"));
+      std::set<std::string> seen;
+      for (const auto& e : w->list(w->entitlements(type), "Entitlements")) {
+        const std::string id = common::get_string(e, "ItemID");
+        EXPECT_EQ(catalogue.count(id) == 0, world_gen::is_deliberately_unknown(id)) << id;
+        unknown += world_gen::is_deliberately_unknown(id) ? 1 : 0;
+        duplicates += seen.insert(id).second ? 0 : 1;
+      }
+    }
+    EXPECT_GE(unknown, 2);
+    EXPECT_GE(duplicates, 2);
+  }
+
+  // The owned skins cover the price rules: melee and gun exception names (German, as the
+  // system reads them), level suffixes, a tier the tier list lacks and skins without a tier.
+  const world& w = *small_;
+  const auto levels = by_uuid(w.read("catalogue/v1/weapons/skinlevels@de-DE.json"));
+  std::set<std::string> tiers;
+  for (const auto& t : w.list("catalogue/v1/contenttiers.json", "data"))
+    tiers.insert(common::get_string(t, "uuid"));
+  std::map<std::string, std::string> tier_of_level;  // "" none, "?" unknown, else the uuid
+  for (const auto& s : w.list("catalogue/v1/weapons/skins@de-DE.json", "data")) {
+    const std::string tier = common::get_string(s, "contentTierUuid");
+    for (const auto& l : common::get_array(s, "levels"))
+      tier_of_level[common::get_string(l, "uuid")] = tier.empty() || tiers.count(tier) ? tier : "?";
+  }
+  std::set<std::string> names;
+  int no_tier = 0, unknown_tier = 0;
+  for (const auto& e :
+       w.list(w.entitlements("e7c63390-eda7-46e0-bb7a-a6abdacd2433"), "Entitlements")) {
+    const std::string id = common::get_string(e, "ItemID");
+    if (!levels.count(id)) continue;
+    names.insert(common::get_string(levels.at(id), "displayName"));
+    no_tier += tier_of_level[id].empty() ? 1 : 0;
+    unknown_tier += tier_of_level[id] == "?" ? 1 : 0;
+  }
+  for (const char* expected : {"Power Fist", "Power Fist Level 2", "Sheriff – Arcane",
+                               "Sheriff – Arcane (Level 2)", "Prime-Vandal Level 4"})
+    EXPECT_EQ(names.count(expected), 1u) << expected;
+  EXPECT_GE(no_tier, 1);
+  EXPECT_GE(unknown_tier, 1);
+}
+
+// Checks one match document the way the analytics read it.
+void check_match(const json::value& doc, const std::map<std::string, json::value>& maps) {
+  const json::value& info = doc.at("matchInfo");
+  const std::string queue = common::get_string(info, "queueID");
+  SCOPED_TRACE(common::get_string(info, "matchId") + " " + queue);
+  const bool deathmatch = queue == "deathmatch";
+  const auto& players = common::get_array(doc, "players");
+  std::map<std::string, std::string> team_of;
+  for (const auto& p : players)
+    team_of[common::get_string(p, "subject")] = common::get_string(p, "teamId");
+  std::map<std::string, int> team_size;
+  for (const auto& [who, team] : team_of) ++team_size[team];
+  if (deathmatch) {
+    EXPECT_EQ(team_size.size(), players.size());
+  } else {
+    ASSERT_EQ(players.size(), 10u);
+    EXPECT_EQ(team_size, (std::map<std::string, int>{{"Blue", 5}, {"Red", 5}}));
+  }
+  const json::value& map = maps.at(common::get_string(info, "mapId"));
+  const double xm = common::get_double(map, "xMultiplier"),
+               ym = common::get_double(map, "yMultiplier");
+  const double xa = common::get_double(map, "xScalarToAdd"),
+               ya = common::get_double(map, "yScalarToAdd");
+
+  std::map<std::string, int> kills, deaths, assists, rounds_won;
+  size_t kill_count = 0;
+  int64_t round_num = 0;
+  for (const auto& r : common::get_array(doc, "roundResults")) {
+    EXPECT_EQ(common::get_int(r, "roundNum"), round_num++);
+    ++rounds_won[common::get_string(r, "winningTeam")];
+    std::vector<json::value> round_kills;
+    for (const auto& ps : common::get_array(r, "playerStats"))
+      for (const auto& k : common::get_array(ps, "kills")) {
+        EXPECT_EQ(common::get_string(k, "killer"), common::get_string(ps, "subject"));
+        round_kills.push_back(k);
+      }
+    std::stable_sort(round_kills.begin(), round_kills.end(), [](const auto& a, const auto& b) {
+      return common::get_int(a, "roundTime") < common::get_int(b, "roundTime");
+    });
+    std::set<std::string> dead;
+    for (const auto& k : round_kills) {
+      const std::string killer = common::get_string(k, "killer"),
+                        victim = common::get_string(k, "victim");
+      ++kills[killer];
+      ++deaths[victim];
+      for (const auto& a : common::get_array(k, "assistants")) ++assists[common::string_of(a)];
+      if (!deathmatch) {
+        EXPECT_FALSE(dead.count(killer) || dead.count(victim)) << "a dead player in a kill";
+        EXPECT_NE(team_of[killer], team_of[victim]);
+        dead.insert(victim);
+      }
+      for (const auto& seen : common::get_array(k, "playerLocations")) {
+        const auto& at = common::get_object(seen, "location");
+        const double x = xm * common::get_double(at, "y") + xa,
+                     y = ym * common::get_double(at, "x") + ya;
+        EXPECT_TRUE(x >= 0 && x <= 1 && y >= 0 && y <= 1) << x << "," << y;
+      }
+    }
+    if (const auto* planter = common::find_field(r, "bombPlanter")) {
+      const int64_t plant = common::get_int(r, "plantRoundTime");
+      for (const auto& k : round_kills) {
+        if (common::get_int(k, "roundTime") < plant) {
+          EXPECT_NE(common::get_string(k, "victim"), common::string_of(*planter));
+        }
+      }
+      if (common::find_field(r, "bombDefuser")) {
+        EXPECT_GT(common::get_int(r, "defuseRoundTime"), plant);
+      }
+    }
+    kill_count += round_kills.size();
+  }
+  EXPECT_EQ(common::get_array(doc, "kills").size(), kill_count);
+  for (const auto& p : players) {
+    const std::string who = common::get_string(p, "subject");
+    const json::value& stats = p.at("stats");
+    EXPECT_EQ(common::get_int(stats, "kills"), kills[who]) << who;
+    EXPECT_EQ(common::get_int(stats, "deaths"), deaths[who]) << who;
+    EXPECT_EQ(common::get_int(stats, "assists"), assists[who]) << who;
+  }
+  int winners = 0;
+  for (const auto& t : common::get_array(doc, "teams")) {
+    EXPECT_EQ(common::get_int(t, "roundsWon"), rounds_won[common::get_string(t, "teamId")]);
+    winners += common::get_bool(t, "won") ? 1 : 0;
+  }
+  EXPECT_EQ(winners, 1);
+}
+
+TEST_F(GeneratedWorlds, MatchDocumentsAreCoherent) {
+  for (const world* w : {small_.get(), realistic_.get()}) {
+    const auto maps = [&] {
+      std::map<std::string, json::value> out;
+      for (const auto& m : w->list("catalogue/v1/maps.json", "data"))
+        out[common::get_string(m, "mapUrl")] = m;
+      return out;
+    }();
+    for (const auto& doc : w->match_documents()) check_match(doc, maps);
+  }
+}
+
+TEST_F(GeneratedWorlds, RealisticHistoryAndRankAgree) {
+  const world& w = *realistic_;
+  const auto history = w.list(w.pd("match-history/v1/history/" + w.puuid + ".json"), "History");
+  ASSERT_EQ(history.size(), 40u);
+  std::set<std::string> queues;
+  for (size_t i = 0; i < history.size(); ++i) {
+    queues.insert(common::get_string(history[i], "QueueID"));
+    if (i > 0) {
+      EXPECT_LT(common::get_int(history[i], "GameStartTime"),
+                common::get_int(history[i - 1], "GameStartTime"));
+    }
+  }
+  EXPECT_EQ(queues, (std::set<std::string>{"competitive", "deathmatch", "premier", "swiftplay",
+                                           "unrated"}));
+
+  // Immortal 2 now, with the same rating in the rank data, the newest rank update and the
+  // leaderboard, on a page beyond the first one the search reads.
+  const json::value mmr = w.read(w.pd("mmr/v1/players/" + w.puuid + ".json"));
+  const auto& latest = common::get_object(mmr, "LatestCompetitiveUpdate");
+  EXPECT_EQ(common::get_int(latest, "TierAfterUpdate"), 25);
+  const json::array updates =
+      w.list(w.pd("mmr/v1/players/" + w.puuid + "/competitiveupdates.json"), "Matches");
+  EXPECT_EQ(common::get_string(updates.at(0), "MatchID"), common::get_string(latest, "MatchID"));
+  const json::value board = w.read(w.leaderboard());
+  int64_t rank = 0;
+  for (const auto& p : common::get_array(board, "Players"))
+    if (common::get_string(p, "puuid") == w.puuid) {
+      rank = common::get_int(p, "leaderboardRank");
+      EXPECT_EQ(common::get_int(p, "rankedRating"),
+                common::get_int(latest, "RankedRatingAfterUpdate"));
+    }
+  const int64_t start = common::get_int(
+      common::get_object(common::get_object(board, "tierDetails"), "25"), "startingIndex");
+  EXPECT_GT(rank - 1, start + 200);
+  EXPECT_LT(rank - 1, start + 400);
+
+  // Wins and losses of the competitive matches move the rating by what they earned.
+  int64_t after = -1;
+  for (const auto& u : updates) {
+    if (common::get_string(u, "QueueID") != "competitive") continue;
+    const int64_t earned = common::get_int(u, "RankedRatingEarned");
+    const int64_t total_after = common::get_int(u, "TierAfterUpdate") >= 24
+                                    ? 2400 + common::get_int(u, "RankedRatingAfterUpdate")
+                                    : common::get_int(u, "TierAfterUpdate") * 100 +
+                                          common::get_int(u, "RankedRatingAfterUpdate");
+    if (after >= 0) {
+      EXPECT_EQ(total_after, after);
+    }
+    after = total_after - earned;
+  }
+
+  EXPECT_EQ(w.list("catalogue/v1/weapons/skins.json", "data").size(), 900u);
+  EXPECT_EQ(w.list("catalogue/v1/agents.json", "data").size(), 25u);
+}
+
+}  // namespace
+}  // namespace emulator
