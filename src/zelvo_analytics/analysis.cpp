@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "common/rounding.h"
 
@@ -16,12 +20,6 @@ namespace {
 // The overpeek window is deliberately wider than the trade window: a kill shortly before the
 // death means the player stayed exposed after winning a duel.
 constexpr int64_t OVERPEEK_WINDOW_MS = 4000;
-
-using subject_set = std::unordered_set<std::string>;
-
-bool is(const opt_string& id, std::string_view puuid) { return id && *id == puuid; }
-
-bool in(const opt_string& id, const subject_set& set) { return id && set.count(*id) > 0; }
 
 // `x` lies in [t, t + width]. Written without t + width so that absurd times cannot overflow.
 bool within_after(int64_t x, int64_t t, int64_t width) {
@@ -68,37 +66,170 @@ json::value string_or_null(const opt_string& s) {
   return nullptr;
 }
 
-// The first id of the team list that differs from `team` (null entries included, as the
-// service sent them); null when there is none.
-opt_string other_team(const std::vector<opt_string>& team_list, const opt_string& team) {
-  for (const opt_string& id : team_list) {
-    if (id != team) return id;
+// ------------------------------------------------------------------------------------------
+// Ids numbered once per document. Every comparison of the analysis is an equality test of two
+// ids, so the per-player passes compare small integers instead of 36-character strings and
+// sets of players become flags indexed by number.
+
+// An absent (null) id. It equals only another absent id, as two nulls do.
+constexpr uint32_t NO_ID = 0;
+
+// Strings numbered 1, 2, ... in order of first sight. The table keeps views into the strings
+// it was given, which must outlive it (they live in the match_document).
+class id_table {
+ public:
+  uint32_t add(const opt_string& s) { return s ? add(std::string_view(*s)) : NO_ID; }
+  uint32_t add(std::string_view s) {
+    auto [it, inserted] = ids_.try_emplace(s, static_cast<uint32_t>(names_.size()));
+    if (inserted) names_.push_back(s);
+    return it->second;
   }
-  return std::nullopt;
+  // The id of `s`; `s` must have been added.
+  uint32_t at(std::string_view s) const { return ids_.at(s); }
+  // The string of a non-zero id.
+  std::string_view name(uint32_t id) const { return names_[id]; }
+  // One more than the highest id.
+  size_t size() const { return names_.size(); }
+
+ private:
+  std::unordered_map<std::string_view, uint32_t> ids_;
+  std::vector<std::string_view> names_{std::string_view()};  // index 0: NO_ID
+};
+
+// A kill with its player ids.
+struct kill_ref {
+  const kill_event* event;
+  int64_t time;
+  uint32_t killer;
+  uint32_t victim;
+  uint32_t assists_begin;  // the assistants are prepared_match::assistants[begin, end)
+  uint32_t assists_end;
+};
+using kill_list = std::vector<kill_ref>;
+
+// Team code of a player id that is no `subject` of `players` (a player of no team).
+constexpr uint32_t NOT_A_PLAYER = UINT32_MAX;
+
+// Everything the analyses of one document share: the numbered ids, the round-kill groups, the
+// team map and the per-round ids. Built once by analyze_all; it points into `doc`, which must
+// outlive it, and into itself, so it is neither copied nor moved.
+struct prepared_match {
+  explicit prepared_match(const match_document& match);
+  prepared_match(const prepared_match&) = delete;
+  prepared_match& operator=(const prepared_match&) = delete;
+
+  const match_document& doc;
+  id_table players;  // every player id that occurs in the document
+  id_table teams;    // every team id
+  std::vector<uint32_t> assistants;
+  std::vector<kill_ref> kills;                // in document order
+  std::vector<kill_list> groups;              // one per `round` value, ascending
+  std::vector<const kill_list*> round_kills;  // per entry of doc.rounds; no_kills when none
+  std::vector<uint32_t> team_of;    // per player id: team code (NO_ID: null), or NOT_A_PLAYER
+  std::vector<uint32_t> subjects;   // the team map's subjects, each once
+  std::vector<uint32_t> team_list;  // team code of every entry of doc.teams, in order
+  std::vector<uint32_t> winners;    // per round: team code of winningTeam
+  std::vector<uint32_t> planters;   // per round: player id of bombPlanter, NO_ID when empty
+  std::vector<uint32_t> defusers;   // per round: player id of bombDefuser, NO_ID when empty
+  std::vector<std::vector<uint32_t>> stats_subjects;  // per round: ids of its playerStats
+  const kill_list no_kills{};
+};
+
+uint32_t nonempty_id(id_table& ids, const std::string& s) {
+  return s.empty() ? NO_ID : ids.add(std::string_view(s));
 }
 
-opt_string team_lookup(const team_map& teams, const std::string& subject) {
-  auto it = teams.find(subject);
-  return it == teams.end() ? std::nullopt : it->second;
+prepared_match::prepared_match(const match_document& match) : doc(match) {
+  for (const match_player& pl : match.players) players.add(std::string_view(pl.subject));
+
+  kills.reserve(match.kills.size());
+  for (const kill_event& k : match.kills) {
+    kill_ref r{&k, k.round_time, players.add(k.killer), players.add(k.victim), 0, 0};
+    r.assists_begin = static_cast<uint32_t>(assistants.size());
+    for (const std::string& a : k.assistants) {
+      assistants.push_back(players.add(std::string_view(a)));
+    }
+    r.assists_end = static_cast<uint32_t>(assistants.size());
+    kills.push_back(r);
+  }
+
+  const kill_groups by_round_value = _round_kills(match);
+  groups.reserve(by_round_value.size());
+  std::map<int64_t, const kill_list*> group_of;
+  for (const auto& [round, events] : by_round_value) {
+    kill_list& list = groups.emplace_back();
+    list.reserve(events.size());
+    for (const kill_event* e : events) {
+      list.push_back(kills[static_cast<size_t>(e - match.kills.data())]);
+    }
+    group_of.emplace(round, &list);  // stable: `groups` was reserved in full
+  }
+
+  const size_t n = match.rounds.size();
+  round_kills.reserve(n);
+  winners.reserve(n);
+  planters.reserve(n);
+  defusers.reserve(n);
+  stats_subjects.reserve(n);
+  for (const round_result& r : match.rounds) {
+    auto it = group_of.find(r.round_num);
+    round_kills.push_back(it == group_of.end() ? &no_kills : it->second);
+    winners.push_back(teams.add(r.winning_team));
+    // Absent and empty both mean that nobody planted (or defused): no player matches then.
+    planters.push_back(nonempty_id(players, r.bomb_planter));
+    defusers.push_back(nonempty_id(players, r.bomb_defuser));
+    std::vector<uint32_t>& ids = stats_subjects.emplace_back();
+    ids.reserve(r.player_stats.size());
+    for (const player_round_stats& st : r.player_stats) ids.push_back(players.add(st.subject));
+  }
+
+  team_list.reserve(match.teams.size());
+  for (const match_team& t : match.teams) team_list.push_back(teams.add(t.team_id));
+
+  // The team map holds copies of the ids; the tables keep views into the document, so the
+  // team ids are numbered from the players' own entries and only looked up in the map's.
+  for (const match_player& pl : match.players) teams.add(pl.team_id);
+  team_of.assign(players.size(), NOT_A_PLAYER);
+  for (const auto& [subject, team] : _team_of(match)) {
+    const uint32_t id = players.at(subject);
+    team_of[id] = team ? teams.at(*team) : NO_ID;
+    subjects.push_back(id);
+  }
+}
+
+// The team of a player id in the team map; null (NO_ID) for ids that are no player.
+uint32_t team_lookup(const prepared_match& p, uint32_t player) {
+  if (player == NO_ID) return NO_ID;
+  const uint32_t team = p.team_of[player];
+  return team == NOT_A_PLAYER ? NO_ID : team;
+}
+
+// The first id of the team list that differs from `team` (null entries included, as the
+// service sent them); null when there is none.
+uint32_t other_team(const std::vector<uint32_t>& team_list, uint32_t team) {
+  for (uint32_t id : team_list) {
+    if (id != team) return id;
+  }
+  return NO_ID;
 }
 
 // The team that attacked in rounds 0 to 11, derived from who planted the spike.
-opt_string first_half_attackers(const match_document& match, const team_map& teams,
-                                const std::vector<opt_string>& team_list) {
-  for (const round_result& r : match.rounds) {
-    if (r.round_num < 12 && !r.bomb_planter.empty()) return team_lookup(teams, r.bomb_planter);
+uint32_t first_half_attackers(const prepared_match& p, const std::vector<uint32_t>& team_list) {
+  const std::vector<round_result>& rounds = p.doc.rounds;
+  for (size_t i = 0; i < rounds.size(); ++i) {
+    if (rounds[i].round_num < 12 && p.planters[i] != NO_ID) return team_lookup(p, p.planters[i]);
   }
-  for (const round_result& r : match.rounds) {
-    if (r.bomb_planter.empty()) continue;
-    opt_string planter_team = team_lookup(teams, r.bomb_planter);
-    return r.round_num < 12 ? planter_team : other_team(team_list, planter_team);
+  for (size_t i = 0; i < rounds.size(); ++i) {
+    if (p.planters[i] == NO_ID) continue;
+    const uint32_t planter_team = team_lookup(p, p.planters[i]);
+    return rounds[i].round_num < 12 ? planter_team : other_team(team_list, planter_team);
   }
-  return std::nullopt;
+  return NO_ID;
 }
 
 // Sides swap after round 11 and then every round of overtime (from round 24 on).
-opt_string attacking_team(int64_t round_num, const opt_string& first_half_atk,
-                          const std::vector<opt_string>& team_list) {
+uint32_t attacking_team(int64_t round_num, uint32_t first_half_atk,
+                        const std::vector<uint32_t>& team_list) {
   if (round_num < 12) return first_half_atk;
   if (round_num < 24) return other_team(team_list, first_half_atk);
   return (round_num - 24) % 2 == 0 ? first_half_atk : other_team(team_list, first_half_atk);
@@ -123,10 +254,10 @@ json::object death_location(const round_result& round, const kill_event& death, 
 
 kill_groups _round_kills(const match_document& match) {
   kill_groups groups;
-  for (const kill_event& k : match.kills) groups[k.round].push_back(k);
+  for (const kill_event& k : match.kills) groups[k.round].push_back(&k);
   for (auto& [round, kills] : groups) {
-    std::stable_sort(kills.begin(), kills.end(), [](const kill_event& a, const kill_event& b) {
-      return a.round_time < b.round_time;
+    std::stable_sort(kills.begin(), kills.end(), [](const kill_event* a, const kill_event* b) {
+      return a->round_time < b->round_time;
     });
   }
   return groups;
@@ -138,46 +269,48 @@ team_map _team_of(const match_document& match) {
   return teams;
 }
 
-std::optional<json::object> analyze_player(const match_document& match, std::string_view puuid) {
-  // 1. The player's entry, teams and round kills.
-  const match_player* me = nullptr;
-  for (const match_player& p : match.players) {
-    if (p.subject == puuid) {
-      me = &p;
-      break;
-    }
-  }
-  if (me == nullptr) return std::nullopt;
+namespace {
 
-  const team_map teams = _team_of(match);
-  const opt_string my_team = team_lookup(teams, me->subject);
-  subject_set teammates;
-  subject_set opponents;
-  for (const auto& [subject, team] : teams) {
-    if (team != my_team) {
-      opponents.insert(subject);
-    } else if (subject != puuid) {
-      teammates.insert(subject);
+// How a player id stands to the analysed player P.
+enum : uint8_t { STRANGER = 0, TEAMMATE = 1, OPPONENT = 2 };
+
+// The analysis record of the player `me` (an entry of p.doc.players).
+json::object analyze_prepared(const prepared_match& p, const match_player& me) {
+  const match_document& match = p.doc;
+
+  // 1. The player's teams; the round kills are in `p`.
+  const uint32_t my_id = p.players.at(me.subject);
+  const uint32_t my_team = p.team_of[my_id];
+  std::vector<uint8_t> relation(p.players.size(), STRANGER);
+  size_t teammates = 0;
+  size_t opponents = 0;
+  for (uint32_t subject : p.subjects) {
+    if (p.team_of[subject] != my_team) {
+      relation[subject] = OPPONENT;
+      ++opponents;
+    } else if (subject != my_id) {
+      relation[subject] = TEAMMATE;
+      ++teammates;
     }
   }
-  const kill_groups groups = _round_kills(match);
+  const auto is_teammate = [&](uint32_t id) { return relation[id] == TEAMMATE; };
   const int64_t n = static_cast<int64_t>(match.rounds.size());
 
-  std::vector<opt_string> team_list;
-  for (const match_team& t : match.teams) team_list.push_back(t.team_id);
+  std::vector<uint32_t> team_list = p.team_list;
   if (team_list.empty()) team_list.push_back(my_team);
 
   // 2. Scoreboard.
-  const int64_t acs = per_round(me->score, n);
+  const int64_t acs = per_round(me.score, n);
 
   // 3. Weapons and hits.
   std::vector<std::pair<std::string, int64_t>> weapon_counts;  // in order of the first kill
-  for (const kill_event& k : match.kills) {
-    if (!is(k.killer, puuid) || k.damage_type != "Weapon" || !k.damage_item ||
-        k.damage_item->empty()) {
+  for (const kill_ref& k : p.kills) {
+    const kill_event& e = *k.event;
+    if (k.killer != my_id || e.damage_type != "Weapon" || !e.damage_item ||
+        e.damage_item->empty()) {
       continue;
     }
-    std::string weapon = to_upper_ascii(*k.damage_item);
+    std::string weapon = to_upper_ascii(*e.damage_item);
     auto it = std::find_if(weapon_counts.begin(), weapon_counts.end(),
                            [&](const auto& entry) { return entry.first == weapon; });
     if (it == weapon_counts.end()) {
@@ -198,10 +331,11 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   int64_t headshots = 0;
   int64_t hits = 0;
   int64_t total_damage = 0;
-  for (const round_result& r : match.rounds) {
-    for (const player_round_stats& s : r.player_stats) {
-      if (!is(s.subject, puuid)) continue;
-      for (const damage_entry& d : s.damage) {
+  for (size_t i = 0; i < match.rounds.size(); ++i) {
+    const std::vector<player_round_stats>& stats = match.rounds[i].player_stats;
+    for (size_t j = 0; j < stats.size(); ++j) {
+      if (p.stats_subjects[i][j] != my_id) continue;
+      for (const damage_entry& d : stats[j].damage) {
         headshots = add_saturating(headshots, d.headshots);
         hits = add_saturating(add_saturating(add_saturating(hits, d.headshots), d.bodyshots),
                               d.legshots);
@@ -211,7 +345,7 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   }
 
   // 6. Sides (needed by the round pass).
-  const opt_string first_half_atk = first_half_attackers(match, teams, team_list);
+  const uint32_t first_half_atk = first_half_attackers(p, team_list);
 
   // 4, 5, 7. One pass over the rounds.
   int64_t first_deaths = 0;
@@ -227,14 +361,14 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   json::array clutch_situations;
   json::array death_locations;
   json::array rounds_detail;
-  static const std::vector<kill_event> NO_KILLS;
+  rounds_detail.reserve(match.rounds.size());
 
-  for (const round_result& r : match.rounds) {
-    auto group = groups.find(r.round_num);
-    const std::vector<kill_event>& kills = group == groups.end() ? NO_KILLS : group->second;
-    const bool won = r.winning_team == my_team;
-    if (r.bomb_planter == puuid) ++plants;
-    if (r.bomb_defuser == puuid) ++defuses;
+  for (size_t i = 0; i < match.rounds.size(); ++i) {
+    const round_result& r = match.rounds[i];
+    const kill_list& kills = *p.round_kills[i];
+    const bool won = p.winners[i] == my_team;
+    if (p.planters[i] == my_id) ++plants;
+    if (p.defusers[i] == my_id) ++defuses;
 
     int64_t my_kills = 0;
     bool fk = false;
@@ -242,65 +376,73 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
     if (kills.empty()) {
       ++kast_rounds;  // nobody died: everyone survived the round
     } else {
-      const kill_event& first = kills.front();
-      if (is(first.killer, puuid)) {
+      const kill_ref& first = kills.front();
+      if (first.killer == my_id) {
         fk = true;
         ++first_kills;
         if (won) ++entry_success;
       }
-      if (is(first.victim, puuid)) {
+      if (first.victim == my_id) {
         fd = true;
         ++first_deaths;
-        first_death_time_sum = add_saturating(first_death_time_sum, first.round_time);
+        first_death_time_sum = add_saturating(first_death_time_sum, first.time);
       }
 
       bool got_assist = false;
-      const kill_event* death = nullptr;
-      for (const kill_event& k : kills) {
-        if (is(k.killer, puuid)) ++my_kills;
-        if (std::find(k.assistants.begin(), k.assistants.end(), puuid) != k.assistants.end()) {
-          got_assist = true;
+      const kill_ref* death = nullptr;
+      for (const kill_ref& k : kills) {
+        if (k.killer == my_id) ++my_kills;
+        if (!got_assist) {
+          for (uint32_t a = k.assists_begin; a < k.assists_end; ++a) {
+            if (p.assistants[a] == my_id) {
+              got_assist = true;
+              break;
+            }
+          }
         }
-        if (death == nullptr && is(k.victim, puuid)) death = &k;
+        if (death == nullptr && k.victim == my_id) death = &k;
       }
 
       bool traded = false;
       if (death != nullptr) {
         ++death_rounds;
-        const int64_t t = death->round_time;
+        const int64_t t = death->time;
         bool overpeek = false;
-        for (const kill_event& k : kills) {
-          if (k.victim == death->killer && in(k.killer, teammates) &&
-              within_after(k.round_time, t, TRADE_WINDOW_MS)) {
+        for (const kill_ref& k : kills) {
+          if (k.victim == death->killer && is_teammate(k.killer) &&
+              within_after(k.time, t, TRADE_WINDOW_MS)) {
             traded = true;
           }
-          if (is(k.killer, puuid) && within_before(k.round_time, t, OVERPEEK_WINDOW_MS)) {
+          if (k.killer == my_id && within_before(k.time, t, OVERPEEK_WINDOW_MS)) {
             overpeek = true;
           }
         }
         if (traded) ++deaths_traded;
-        death_locations.push_back(death_location(r, *death, traded, overpeek));
+        death_locations.push_back(death_location(r, *death->event, traded, overpeek));
       }
       if (my_kills > 0 || got_assist || death == nullptr || traded) ++kast_rounds;
 
       // Clutch: the round was won with every teammate dead and the player still standing.
-      if (won && death == nullptr && !teammates.empty()) {
+      if (won && death == nullptr && teammates > 0) {
         size_t teammate_deaths = 0;
         int64_t last_teammate_death = std::numeric_limits<int64_t>::min();
-        for (const kill_event& k : kills) {
-          if (in(k.victim, teammates)) {
+        for (const kill_ref& k : kills) {
+          if (is_teammate(k.victim)) {
             ++teammate_deaths;
-            last_teammate_death = std::max(last_teammate_death, k.round_time);
+            last_teammate_death = std::max(last_teammate_death, k.time);
           }
         }
-        if (teammate_deaths == teammates.size()) {
-          subject_set dead_opponents;
-          for (const kill_event& k : kills) {
-            if (in(k.victim, opponents) && k.round_time <= last_teammate_death) {
-              dead_opponents.insert(*k.victim);
+        if (teammate_deaths == teammates) {
+          std::vector<bool> dead(p.players.size(), false);
+          size_t dead_opponents = 0;
+          for (const kill_ref& k : kills) {
+            if (relation[k.victim] == OPPONENT && k.time <= last_teammate_death &&
+                !dead[k.victim]) {
+              dead[k.victim] = true;
+              ++dead_opponents;
             }
           }
-          const int64_t alive = static_cast<int64_t>(opponents.size() - dead_opponents.size());
+          const int64_t alive = static_cast<int64_t>(opponents - dead_opponents);
           if (alive >= 1) {
             ++clutches_won;
             clutch_situations.push_back(json::array{r.round_num, alive});
@@ -310,15 +452,16 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
     }
 
     int64_t loadout = 0;
-    for (const player_round_stats& s : r.player_stats) {
-      if (is(s.subject, puuid)) {
-        loadout = s.loadout_value;
+    const std::vector<uint32_t>& stats_ids = p.stats_subjects[i];
+    for (size_t j = 0; j < stats_ids.size(); ++j) {
+      if (stats_ids[j] == my_id) {
+        loadout = r.player_stats[j].loadout_value;
         break;
       }
     }
-    json::object detail;
+    json::object detail(7);
     detail["round"] = r.round_num;
-    if (first_half_atk) {
+    if (first_half_atk != NO_ID) {
       detail["side"] =
           attacking_team(r.round_num, first_half_atk, team_list) == my_team ? "atk" : "def";
     } else {
@@ -336,14 +479,14 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   int64_t multi[4] = {0, 0, 0, 0};  // "2", "3", "4", "5"
   // 9. Kills of the player that avenged a teammate within the trade window.
   int64_t trades_for_team = 0;
-  for (const auto& [round, kills] : groups) {
+  for (const kill_list& kills : p.groups) {
     int64_t count = 0;
-    for (const kill_event& mine : kills) {
-      if (!is(mine.killer, puuid)) continue;
+    for (const kill_ref& mine : kills) {
+      if (mine.killer != my_id) continue;
       ++count;
-      for (const kill_event& k : kills) {
-        if (k.killer == mine.victim && in(k.victim, teammates) &&
-            within_before(k.round_time, mine.round_time, TRADE_WINDOW_MS)) {
+      for (const kill_ref& k : kills) {
+        if (k.killer == mine.victim && is_teammate(k.victim) &&
+            within_before(k.time, mine.time, TRADE_WINDOW_MS)) {
           ++trades_for_team;
           break;
         }
@@ -362,26 +505,27 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   const match_team* own_team = nullptr;
   const match_team* enemy_team = nullptr;
   const match_team* winner = nullptr;
-  for (const match_team& t : match.teams) {
-    if (own_team == nullptr && t.team_id == my_team) own_team = &t;
-    if (enemy_team == nullptr && t.team_id != my_team) enemy_team = &t;
+  for (size_t i = 0; i < match.teams.size(); ++i) {
+    const match_team& t = match.teams[i];
+    if (own_team == nullptr && p.team_list[i] == my_team) own_team = &t;
+    if (enemy_team == nullptr && p.team_list[i] != my_team) enemy_team = &t;
     if (winner == nullptr && t.won) winner = &t;
   }
+  const bool won_match = winner != nullptr && p.team_list[winner - match.teams.data()] == my_team;
 
-  json::object rec;
-  rec.reserve(38);
-  rec["puuid"] = me->subject;
-  rec["team"] = string_or_null(my_team);
-  rec["agent"] = string_or_null(me->character_id);
-  if (me->competitive_tier) {
-    rec["tier"] = *me->competitive_tier;
+  json::object rec(38);
+  rec["puuid"] = me.subject;
+  rec["team"] = my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(my_team));
+  rec["agent"] = string_or_null(me.character_id);
+  if (me.competitive_tier) {
+    rec["tier"] = *me.competitive_tier;
   } else {
     rec["tier"] = nullptr;
   }
   rec["rounds"] = n;
-  rec["kills"] = me->kills;
-  rec["deaths"] = me->deaths;
-  rec["assists"] = me->assists;
+  rec["kills"] = me.kills;
+  rec["deaths"] = me.deaths;
+  rec["assists"] = me.assists;
   rec["acs"] = acs;
   rec["hs_pct"] = common::percent(static_cast<double>(headshots), static_cast<double>(hits));
   rec["first_deaths"] = first_deaths;
@@ -400,13 +544,13 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   rec["death_locations"] = std::move(death_locations);
   rec["primary_weapon"] = primary_weapon;
   rec["primary_weapon_kills"] = primary_weapon_kills;
-  json::object weapon_kills;
+  json::object weapon_kills(weapon_counts.size());
   for (const auto& [weapon, count] : weapon_counts) weapon_kills[weapon] = count;
   rec["weapon_kills"] = std::move(weapon_kills);
   rec["rounds_detail"] = std::move(rounds_detail);
   rec["adr"] = per_round(total_damage, n);
   rec["total_damage"] = total_damage;
-  json::object multikills;
+  json::object multikills(4);
   multikills["2"] = multi[0];
   multikills["3"] = multi[1];
   multikills["4"] = multi[2];
@@ -416,11 +560,29 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   rec["plants"] = plants;
   rec["defuses"] = defuses;
   rec["trades_for_team"] = trades_for_team;
-  rec["first_half_atk"] = string_or_null(first_half_atk);
+  rec["first_half_atk"] =
+      first_half_atk == NO_ID ? json::value(nullptr) : json::value(p.teams.name(first_half_atk));
   rec["score"] = json::array{own_team ? own_team->rounds_won : int64_t{0},
                              enemy_team ? enemy_team->rounds_won : int64_t{0}};
-  rec["won"] = winner != nullptr && winner->team_id == my_team;
+  rec["won"] = won_match;
   return rec;
+}
+
+const match_player* find_player(const match_document& match, std::string_view puuid) {
+  for (const match_player& p : match.players) {
+    if (p.subject == puuid) return &p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<json::object> analyze_player(const match_document& match, std::string_view puuid) {
+  // 1. The player's entry: the first one with that subject.
+  const match_player* me = find_player(match, puuid);
+  if (me == nullptr) return std::nullopt;
+  const prepared_match prepared(match);
+  return analyze_prepared(prepared, *me);
 }
 
 std::optional<json::object> analyze_player(const json::value& match, std::string_view puuid) {
@@ -428,11 +590,13 @@ std::optional<json::object> analyze_player(const json::value& match, std::string
 }
 
 json::array analyze_all(const match_document& match) {
+  const prepared_match prepared(match);
   json::array out;
   out.reserve(match.players.size());
   for (const match_player& p : match.players) {
-    // Every subject is in `players`, so each analysis yields a record.
-    out.push_back(*analyze_player(match, p.subject));
+    // The first entry with this subject, as analyze_player takes it: a subject listed twice
+    // gives two equal records.
+    out.push_back(analyze_prepared(prepared, *find_player(match, p.subject)));
   }
   return out;
 }

@@ -13,6 +13,9 @@
 // (0.0 when their denominator is 0); `multikills` is keyed "2".."5"; each entry of
 // `clutch_situations` is [roundNum, opponents alive].
 //
+// analyze_all numbers the document's player and team ids and groups its kills once for all
+// players; analyze_player does the same for its one player.
+//
 // Thread safety: every function works on its arguments only and may run concurrently.
 
 #include <boost/json/array.hpp>
@@ -50,8 +53,9 @@ boost::json::array analyze_all(const match_document& match);
 // --- Internal steps, exposed for the tests -----------------------------------------------
 
 // The kills grouped by their `round` value (-1 when absent), each group sorted by `roundTime`
-// with equal times in document order. Groups whose value matches no round are kept.
-using kill_groups = std::map<int64_t, std::vector<kill_event>>;
+// with equal times in document order. Groups whose value matches no round are kept. The
+// pointers refer to `match.kills` and are valid as long as `match` is.
+using kill_groups = std::map<int64_t, std::vector<const kill_event*>>;
 kill_groups _round_kills(const match_document& match);
 
 // Subject -> teamId (null when absent) of every player; a later entry overrides an earlier one.

@@ -123,23 +123,40 @@ TEST(AnalyzeAll, OneRecordPerPlayerInOrderAndUnknownPlayerIsNull) {
   ASSERT_EQ(all.size(), 4u);
   const char* expected[] = {"alpha-player-1", "m1", "o1", "o2"};
   for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].at("puuid"), expected[i]);
-  EXPECT_EQ(common::to_json_compact(all[0]),
-            common::to_json_compact(*analyze_player(doc, "alpha-player-1")));
+  // analyze_all prepares the document once for all players; each record must still be the
+  // one analyze_player computes alone.
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(common::to_json_compact(all[i]),
+              common::to_json_compact(*analyze_player(doc, expected[i])));
+  }
   EXPECT_FALSE(analyze_player(doc, "nobody").has_value());
   EXPECT_FALSE(analyze_player(doc, "").has_value());
+  // An empty document has no players and nothing to refuse.
+  const json::value empty = common::parse_json("{}");
+  EXPECT_TRUE(analyze_all(empty).empty());
+  EXPECT_FALSE(analyze_player(empty, "p").has_value());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Small builders for one-rule fixtures: Red = "me", "m1", "m2"; Blue = "o1", "o2", "o3".
 
+// "o3" and the like. Appending (rather than "o" + std::to_string(i)) keeps g++ 12's -Wrestrict
+// false positive out of optimised builds.
+std::string numbered(const char* prefix, int i) {
+  std::string s = prefix;
+  s += std::to_string(i);
+  return s;
+}
+
 json::object base_match(int reds = 3, int blues = 3) {
   json::array players;
   for (int i = 0; i < reds; ++i) {
     players.push_back(
-        json::object{{"subject", i == 0 ? "me" : "m" + std::to_string(i)}, {"teamId", "Red"}});
+        json::object{{"subject", i == 0 ? "me" : numbered("m", i)}, {"teamId", "Red"}});
   }
   for (int i = 1; i <= blues; ++i) {
-    players.push_back(json::object{{"subject", "o" + std::to_string(i)}, {"teamId", "Blue"}});
+    players.push_back(json::object{{"subject", numbered("o", i)}, {"teamId", "Blue"}});
   }
   json::object doc;
   doc["players"] = std::move(players);
@@ -407,7 +424,7 @@ TEST(AnalyzePlayer, MultikillsSixCountAsFiveAndRoundlessKillsCount) {
   json::object doc = base_match(3, 6);
   add_round(doc, 0);
   add_round(doc, 1);
-  for (int i = 1; i <= 6; ++i) add_kill(doc, 0, 1000 * i, "me", ("o" + std::to_string(i)).c_str());
+  for (int i = 1; i <= 6; ++i) add_kill(doc, 0, 1000 * i, "me", numbered("o", i).c_str());
   add_kill(doc, 1, 1000, "me", "o1");
   add_kill(doc, 1, 2000, "me", "o2");
   // Three kills without a round: their own group.
@@ -421,24 +438,31 @@ TEST(AnalyzePlayer, MultikillsSixCountAsFiveAndRoundlessKillsCount) {
 }
 
 TEST(AnalyzePlayer, WeaponsCaseInsensitiveAndTiesGoToTheEarlierFirstKill) {
+  // VANDAL and SHERIFF end with two weapon kills each. VANDAL's first kill is listed first in
+  // `kills` (though in the later round), so it wins the tie, although SHERIFF sorts first and
+  // has the later kill of the two.
   json::object doc = base_match();
   add_round(doc, 0);
-  auto weapon_kill = [&](const char* type, const char* item) {
-    json::object& k = add_kill(doc, 0, 1000, "me", "o1");
+  add_round(doc, 1);
+  auto weapon_kill = [&](int64_t round, const char* type, const char* item) {
+    json::object& k = add_kill(doc, round, 1000, "me", "o1");
     k["finishingDamage"] = json::object{{"damageType", type}, {"damageItem", item}};
   };
-  weapon_kill("Weapon", "sheriff");
-  weapon_kill("Weapon", "Vandal");
-  weapon_kill("Ability", "Vandal");  // not a weapon kill
-  weapon_kill("Weapon", "");         // no weapon
-  weapon_kill("Weapon", "vandal");
-  weapon_kill("Weapon", "SHERIFF");
+  weapon_kill(1, "Weapon", "Vandal");
+  weapon_kill(0, "Weapon", "sheriff");
+  weapon_kill(0, "Ability", "sheriff");  // not a weapon kill
+  weapon_kill(0, "Weapon", "");          // no weapon
+  weapon_kill(1, "Weapon", "vandal");
+  weapon_kill(0, "Weapon", "SHERIFF");
   add_kill(doc, 0, 1000, "m1", "o2")["finishingDamage"] =
-      json::object{{"damageType", "Weapon"}, {"damageItem", "vandal"}};  // a teammate's kill
+      json::object{{"damageType", "Weapon"}, {"damageItem", "sheriff"}};  // a teammate's kill
   const json::object rec = analyze_me(doc);
-  EXPECT_EQ(common::to_json_compact(rec.at("weapon_kills")), R"({"SHERIFF": 2, "VANDAL": 2})");
-  EXPECT_EQ(rec.at("primary_weapon"), "SHERIFF");
+  EXPECT_EQ(common::to_json_compact(rec.at("weapon_kills")), R"({"VANDAL": 2, "SHERIFF": 2})");
+  EXPECT_EQ(rec.at("primary_weapon"), "VANDAL");
   EXPECT_EQ(rec.at("primary_weapon_kills").as_int64(), 2);
+  // One more SHERIFF kill breaks the tie.
+  weapon_kill(0, "Weapon", "Sheriff");
+  EXPECT_EQ(analyze_me(doc).at("primary_weapon"), "SHERIFF");
 }
 
 TEST(AnalyzePlayer, FirstKillOrderUsesTimeThenDocumentOrder) {
@@ -543,6 +567,40 @@ TEST(AnalyzePlayer, WholeNumberFiguresRoundHalfToEven) {
   }
 }
 
+TEST(AnalyzePlayer, OneDecimalFiguresRoundHalfToEvenOnTheDoubleValue) {
+  // P's only first death is in round 0; N rounds; P's hits in round 0.
+  struct row {
+    int64_t rounds;
+    int64_t head;
+    int64_t body;
+    int64_t death_time;  // ms
+    double hs_pct;
+    double first_death_rate;
+    double avg_first_death_time_s;
+  };
+  const row rows[] = {
+      // 6.25 is exact and ties to the even digit: 6.2 (not 6.3).
+      {16, 1, 15, 6250, 6.2, 6.2, 6.2},
+      // 0.35 is stored slightly below 0.35: 0.3 (not 0.4); 12.5 needs no rounding.
+      {8, 7, 1993, 350, 0.3, 12.5, 0.3},
+      // 6.75 is exact and ties upwards to the even digit 8; 2.5 needs no rounding.
+      {40, 27, 373, 6750, 6.8, 2.5, 6.8},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.death_time);
+    json::object doc = base_match();
+    for (int64_t i = 0; i < r.rounds; ++i) add_round(doc, i);
+    doc["roundResults"].as_array()[0].as_object()["playerStats"] = json::array{json::object{
+        {"subject", "me"},
+        {"damage", json::array{json::object{{"headshots", r.head}, {"bodyshots", r.body}}}}}};
+    add_kill(doc, 0, r.death_time, "o1", "me");
+    const json::object rec = analyze_me(doc);
+    EXPECT_EQ(rec.at("hs_pct").as_double(), r.hs_pct);
+    EXPECT_EQ(rec.at("first_death_rate").as_double(), r.first_death_rate);
+    EXPECT_EQ(rec.at("avg_first_death_time_s").as_double(), r.avg_first_death_time_s);
+  }
+}
+
 TEST(AnalyzePlayer, HeadshotRateSumsEveryDamageEntry) {
   // 1 + 2 head hits of 1 + 2 + 4 + 1 hits = 3 / 8 = 37.5 (a tie that stays 37.5).
   json::object doc = base_match();
@@ -630,6 +688,19 @@ TEST(AnalyzePlayer, NullAndAbsentOptionalFieldsTakeTheirDefaults) {
   EXPECT_EQ(common::to_json_compact(rec->at("score")), "[0, 0]");
 }
 
+TEST(AnalyzePlayer, AbsentOrEmptyPlanterIsNobodyEvenForAnEmptyPlayerId) {
+  const json::value doc = common::parse_json(R"({
+    "players": [{"subject": "", "teamId": "Red"}, {"subject": "q", "teamId": "Blue"}],
+    "roundResults": [{"roundNum": 0}, {"roundNum": 1, "bombPlanter": "", "bombDefuser": ""},
+                     {"roundNum": 2, "bombPlanter": null, "bombDefuser": null}]
+  })");
+  const auto rec = analyze_player(doc, "");
+  ASSERT_TRUE(rec.has_value());
+  EXPECT_EQ(rec->at("plants").as_int64(), 0);
+  EXPECT_EQ(rec->at("defuses").as_int64(), 0);
+  EXPECT_TRUE(rec->at("first_half_atk").is_null());
+}
+
 TEST(AnalyzePlayer, MissingRequiredFieldFailsTheWholeDocument) {
   struct row {
     const char* name;
@@ -672,11 +743,12 @@ TEST(RoundKills, GroupsByRoundSortedStablyByTime) {
   add_kill(doc, 2, 300, "d", "x");
   add_kill(doc, 2, 100, "e", "x");
   doc["kills"].as_array().push_back(json::object{{"killer", "f"}});
-  const auto groups =
-      zelvo_analytics::_round_kills(zelvo_analytics::read_match_document(json::value(doc)));
+  const zelvo_analytics::match_document match =
+      zelvo_analytics::read_match_document(json::value(doc));
+  const auto groups = zelvo_analytics::_round_kills(match);
   auto killers = [&](int64_t round) {
     std::string s;
-    for (const auto& k : groups.at(round)) s += k.killer.value_or("?");
+    for (const auto* k : groups.at(round)) s += k->killer.value_or("?");
     return s;
   };
   ASSERT_EQ(groups.size(), 3u);
