@@ -41,15 +41,17 @@ class websocket_session : public websocket_connection,
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(bhttp::field::server, "zelvo"); }));
     ws_.read_message_max(handlers_.message_limit);
-    ws_.async_accept(request_, beast::bind_front_handler(&websocket_session::on_accept, shared_from_this()));
+    ws_.async_accept(request_,
+                     beast::bind_front_handler(&websocket_session::on_accept, shared_from_this()));
   }
 
   void send_text(std::string message) override {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), message = std::move(message)]() mutable {
-      if (self->ended_ || self->closing_) return;
-      self->queue_.push_back(std::move(message));
-      if (self->queue_.size() == 1 && self->opened_) self->do_write();
-    });
+    asio::post(ws_.get_executor(),
+               [self = shared_from_this(), message = std::move(message)]() mutable {
+                 if (self->ended_ || self->closing_) return;
+                 self->queue_.push_back(std::move(message));
+                 if (self->queue_.size() == 1 && self->opened_) self->do_write();
+               });
   }
 
   void close() override {
@@ -81,7 +83,8 @@ class websocket_session : public websocket_connection,
   }
 
   void do_read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&websocket_session::on_read, shared_from_this()));
+    ws_.async_read(buffer_,
+                   beast::bind_front_handler(&websocket_session::on_read, shared_from_this()));
   }
 
   void on_read(error_code ec, std::size_t) {
@@ -152,9 +155,11 @@ class websocket_session : public websocket_connection,
 
 }  // namespace
 
-void start_websocket_session(beast::tcp_stream&& stream, bhttp::request<bhttp::string_body>&& request,
+void start_websocket_session(beast::tcp_stream&& stream,
+                             bhttp::request<bhttp::string_body>&& request,
                              websocket_handlers handlers) {
-  std::make_shared<websocket_session>(std::move(stream), std::move(request), std::move(handlers))->run();
+  std::make_shared<websocket_session>(std::move(stream), std::move(request), std::move(handlers))
+      ->run();
 }
 
 }  // namespace net::detail

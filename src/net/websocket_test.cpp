@@ -68,7 +68,8 @@ TEST(websocket, carries_messages_both_ways_and_reports_the_end) {
   echo_server s;
   websocket_test_client c;
   ASSERT_EQ(c.connect(s.server.port(), "/ws", s.host(), ""), 101);
-  for (const std::string& text : {std::string("eins"), std::string("zwei"), std::string(1000, 'x')}) {
+  for (const std::string& text :
+       {std::string("eins"), std::string("zwei"), std::string(1000, 'x')}) {
     ASSERT_TRUE(c.send(text));
     EXPECT_EQ(c.receive(5s), text);
     EXPECT_EQ(c.receive(5s), text + "!");
@@ -106,7 +107,9 @@ TEST(websocket, refusals_are_plain_answers_and_reach_no_handler) {
   }
   {
     websocket_test_client c;  // the Host check comes first
-    EXPECT_EQ(c.connect(s.server.port(), "/ws", "evil.example:" + std::to_string(s.server.port()), ""), 403);
+    EXPECT_EQ(
+        c.connect(s.server.port(), "/ws", "evil.example:" + std::to_string(s.server.port()), ""),
+        403);
   }
   // Plain requests still reach the request handler; the server keeps serving.
   testing::test_client http;
@@ -129,7 +132,8 @@ TEST(websocket, stop_cuts_connections_without_reporting_them) {
 
 TEST(websocket, without_an_upgrade_handler_upgrades_are_ordinary_requests) {
   http_server server({}, [](const http_request& req) {
-    return http_response::text(426, std::string(req.header("Upgrade") ? *req.header("Upgrade") : ""));
+    return http_response::text(426,
+                               std::string(req.header("Upgrade") ? *req.header("Upgrade") : ""));
   });
   server.start();
   websocket_test_client c;

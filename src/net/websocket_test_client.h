@@ -32,16 +32,18 @@ class websocket_test_client {
   // header and, when not empty, Origin header. Returns the HTTP status of the server's answer:
   // 101 when the connection is open, the refusal's status otherwise; 0 when no answer came.
   int connect(uint16_t port, const std::string& target, const std::string& host,
-              const std::string& origin, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+              const std::string& origin,
+              std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     namespace beast = boost::beast;
     auto& tcp = beast::get_lowest_layer(ws_);
     tcp.expires_after(timeout);
     boost::system::error_code ec;
     tcp.socket().connect({boost::asio::ip::make_address_v4("127.0.0.1"), port}, ec);
     if (ec) return 0;
-    ws_.set_option(beast::websocket::stream_base::decorator([origin](beast::websocket::request_type& req) {
-      if (!origin.empty()) req.set(beast::http::field::origin, origin);
-    }));
+    ws_.set_option(
+        beast::websocket::stream_base::decorator([origin](beast::websocket::request_type& req) {
+          if (!origin.empty()) req.set(beast::http::field::origin, origin);
+        }));
     beast::websocket::response_type res;
     bool done = false;
     ws_.async_handshake(res, host, target, [&](boost::system::error_code e) {

@@ -1,0 +1,30 @@
+#pragma once
+// The optional coach. The program runs without it when it cannot be loaded; then the coach
+// operation answers with its error record and everything else works.
+
+#include <boost/json/object.hpp>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace valorant_zelvo_app {
+
+struct coach_module {
+  // The coach's overview for a cleaned region code; empty when the coach is not loaded. May
+  // throw common::UserError or any other failure (the coach operation turns them into records).
+  std::function<boost::json::object(std::string_view region)> build_overview;
+  // Why the coach is not loaded (German description); empty when it is.
+  std::string load_error;
+
+  bool loaded() const { return static_cast<bool>(build_overview); }
+};
+
+// Loads the coach module. This is the one place where the coach is plugged in: when the
+// zelvo_coach library joins the program, this function returns its build_overview. Never throws.
+coach_module load_coach();
+
+// The coach of this process: load_coach() on first use, the same record afterwards.
+// Thread-safe.
+const coach_module& app_coach();
+
+}  // namespace valorant_zelvo_app

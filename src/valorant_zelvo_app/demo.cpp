@@ -1,0 +1,59 @@
+#include "valorant_zelvo_app/demo.h"
+
+#include "common/paths.h"
+#include "emulator/emulator.h"
+#include "emulator/generator/generate.h"
+#include "emulator/platform.h"
+
+namespace valorant_zelvo_app {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<demo_session> demo_session::start() {
+  std::unique_ptr<demo_session> demo(new demo_session());
+  demo->folder_ = fs::temp_directory_path() /
+                  ("valorant-zelvo-demo-" + std::to_string(common::current_process_id()));
+  try {
+    fs::remove_all(demo->folder_);  // left over from an earlier run with the same process id
+    const fs::path world = demo->folder_ / "world";
+    const fs::path home = demo->folder_ / "home";
+    const fs::path local_app_data = demo->folder_ / "localappdata";
+    fs::create_directories(home);
+    fs::create_directories(local_app_data);
+    emulator::generate_world(world, SEED, emulator::world_size::realistic);
+
+    // The program's own files (cache, history, coach database) go to the demo home, never to the
+    // player's real one.
+    emulator::set_environment("HOME", home.string());
+    emulator::set_environment("USERPROFILE", home.string());
+    emulator::set_environment("LOCALAPPDATA", local_app_data.string());
+
+    emulator::emulator_options options;
+    options.world = world;
+    options.localappdata = local_app_data;
+    demo->server_ = std::make_unique<emulator::emulator_server>(options);
+    demo->server_->start();
+    demo->server_->apply_env();
+  } catch (...) {
+    demo->server_.reset();
+    demo->discard_files();
+    throw;
+  }
+  return demo;
+}
+
+demo_session::~demo_session() {
+  if (server_) server_->stop();
+  discard_files();
+}
+
+std::string demo_session::services_base() const {
+  return server_ ? server_->http_base() : std::string();
+}
+
+void demo_session::discard_files() const noexcept {
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+}  // namespace valorant_zelvo_app

@@ -1,0 +1,48 @@
+#pragma once
+// Demo mode (valorant_zelvo_app --demo): a generated world served by the in-process emulator
+// stands in for the Riot Client and the game's services, so the program can be tried without
+// the game. Everything lives in one temporary folder: the world, a home folder (HOME, and
+// USERPROFILE on Windows) and LOCALAPPDATA with the emulator's lockfile.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace emulator {
+class emulator_server;
+}
+
+namespace valorant_zelvo_app {
+
+class demo_session {
+ public:
+  // The seed of the demo world.
+  static constexpr int SEED = 1;
+
+  // Creates the folder, generates the realistic world (seed 1), sets HOME/USERPROFILE and
+  // LOCALAPPDATA of this process to folders inside it, starts the emulator and applies its
+  // service settings to this process's environment. Call before any other thread reads the
+  // environment. Throws std::runtime_error (or a filesystem error) when any step fails; what
+  // was created is removed again then.
+  static std::unique_ptr<demo_session> start();
+
+  // Stops the emulator and removes the folder.
+  ~demo_session();
+  demo_session(const demo_session&) = delete;
+  demo_session& operator=(const demo_session&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  // The emulator's plain-HTTP base address.
+  std::string services_base() const;
+
+  // Removes the folder without stopping anything (the program is about to end at once).
+  // Never throws.
+  void discard_files() const noexcept;
+
+ private:
+  demo_session() = default;
+  std::filesystem::path folder_;
+  std::unique_ptr<emulator::emulator_server> server_;
+};
+
+}  // namespace valorant_zelvo_app

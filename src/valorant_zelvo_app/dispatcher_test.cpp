@@ -1,0 +1,141 @@
+#include "valorant_zelvo_app/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "common/paths.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace json = boost::json;
+using namespace valorant_zelvo_app;
+using test_support::json_equal;
+
+const char* const LOCKFILE_MESSAGE =
+    "Lockfile nicht gefunden. Ist Valorant/der Riot Client gerade geöffnet und eingeloggt?";
+
+json::array args(std::initializer_list<json::value> values) {
+  return json::array(values.begin(), values.end());
+}
+
+TEST(Dispatcher, KnowsExactlyTheTenOperations) {
+  std::vector<std::string_view> expected = {
+      "check_for_update",     "coach_get_overview", "export_inventory_data", "save_image",
+      "zelvo_save_wallpaper", "zelvo_save_video",   "zelvo_save_gif",        "save_json",
+      "save_images_batch",    "open_link"};
+  EXPECT_EQ(operation_names(), expected);
+  EXPECT_THROW(dispatch("delete_everything", {}), std::invalid_argument);
+  EXPECT_THROW(dispatch("", {}), std::invalid_argument);
+}
+
+TEST(Dispatcher, RegionCleaning) {
+  struct row {
+    std::optional<std::string> in;
+    const char* out;
+  };
+  const row rows[] = {
+      {std::nullopt, "eu"}, {"", "eu"},         {"EU", "eu"},     {"  Na \t", "na"},
+      {"   ", ""},          {"latam", "latam"}, {"\nKR\n", "kr"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(_clean_region(r.in), r.out) << r.in.value_or("<none>");
+}
+
+// A coach that records the region it was asked for.
+class RecordingCoach : public ::testing::Test {
+ protected:
+  std::vector<std::string> regions;
+  coach_module coach() {
+    coach_module c;
+    c.build_overview = [this](std::string_view region) {
+      regions.emplace_back(region);
+      json::object out;
+      out["ok"] = true;
+      return out;
+    };
+    return c;
+  }
+};
+
+TEST_F(RecordingCoach, GetsTheCleanedRegion) {
+  coach_module c = coach();
+  EXPECT_TRUE(json_equal(coach_get_overview(std::nullopt, c), json::parse(R"({"ok": true})")));
+  coach_get_overview(std::string(" AP "), c);
+  coach_get_overview(std::string(" "), c);
+  EXPECT_EQ(regions, (std::vector<std::string>{"eu", "ap", ""}));
+}
+
+TEST(CoachOperation, ErrorRecords) {
+  // The coach is not part of this build: the dispatcher answers with the fixed record.
+  EXPECT_FALSE(app_coach().loaded());
+  EXPECT_EQ(app_coach().load_error, "zelvo_coach ist in dieser Version nicht enthalten");
+  json::value expected =
+      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})");
+  EXPECT_TRUE(json_equal(dispatch("coach_get_overview", args({"eu"})), expected));
+  EXPECT_TRUE(json_equal(dispatch("coach_get_overview", {}), expected));
+
+  coach_module failing;
+  failing.build_overview = [](std::string_view) -> json::object {
+    throw common::UserError(LOCKFILE_MESSAGE);
+  };
+  json::object r = coach_get_overview(std::nullopt, failing);
+  EXPECT_EQ(common::to_json_compact(r),
+            common::to_json_compact(json::object{{"ok", false}, {"error", LOCKFILE_MESSAGE}}));
+
+  failing.build_overview = [](std::string_view) -> json::object {
+    throw std::runtime_error("Datenbank gesperrt");
+  };
+  EXPECT_TRUE(json_equal(
+      coach_get_overview(std::nullopt, failing),
+      json::parse(R"({"ok": false, "error": "Unerwarteter Fehler: Datenbank gesperrt"})")));
+}
+
+class ExportOperation : public ::testing::Test {
+ protected:
+  test_support::isolated_home home;
+  // No request may leave the machine, whatever the test gets wrong.
+  test_support::scoped_env pd{"ZELVO_PD_URL", "http://127.0.0.1:9/pd/{shard}"};
+  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:9/catalogue"};
+};
+
+TEST_F(ExportOperation, MissingLockfileGivesExactlyTheErrorRecordAndPrintsProgress) {
+  std::vector<std::string> progress;
+  // Null, empty, a text and a value that is not a text at all.
+  for (const json::value& region :
+       {json::value(nullptr), json::value(""), json::value("EU"), json::value(5)}) {
+    progress.clear();
+    ::testing::internal::CaptureStdout();
+    json::value r = dispatch("export_inventory_data", args({region}),
+                             [&](const std::string& t) { progress.push_back(t); });
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(json_equal(r, json::object{{"error", LOCKFILE_MESSAGE}}));
+    EXPECT_EQ(out, "Lese lokale Client-Daten...\n");
+    EXPECT_EQ(progress, std::vector<std::string>{"Lese lokale Client-Daten..."});
+  }
+  // Without arguments at all, and without a progress receiver.
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(
+      json_equal(dispatch("export_inventory_data", {}), json::object{{"error", LOCKFILE_MESSAGE}}));
+  ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ExportOperation, OtherFailuresAreUnexpected) {
+  common::write_file_atomic(common::lockfile_path(), "Riot Client:1234:5678");
+  ::testing::internal::CaptureStdout();
+  json::value r = dispatch("export_inventory_data", args({"eu"}));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(
+      json_equal(r, json::object{{"error", "Unerwarteter Fehler: Lockfile hat 3 Felder statt 5"}}));
+}
+
+TEST(UpdateOperation, UnreachableManifestGivesNoUpdateThroughTheDispatcher) {
+  test_support::scoped_env url("ZELVO_UPDATE_URL", "http://127.0.0.1:9/manifest.json");
+  test_support::scoped_env backoff("ZELVO_RETRY_BACKOFF", "0.01");
+  EXPECT_TRUE(json_equal(dispatch("check_for_update", args({"ignored"})),
+                         json::parse(R"({"update_available": false})")));
+}
+
+}  // namespace

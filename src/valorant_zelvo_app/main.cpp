@@ -1,0 +1,111 @@
+// valorant_zelvo_app: serves the pages on a free local port, opens the start page in the
+// player's browser and then only waits; the pages call the operations over the bridge. The
+// program ends when a page's bridge connection closes.
+//
+//   valorant_zelvo_app          the normal program
+//   valorant_zelvo_app --demo   the same against a generated demo world (no game needed)
+//
+// ZELVO_NO_BROWSER=1 leaves the browser closed (the page address is printed either way).
+// ZELVO_FIRST_PORT=N starts the port search at N instead of 8931 (tests that run the program
+// side by side with another copy of it).
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/paths.h"
+#include "valorant_zelvo_app/app_server.h"
+#include "valorant_zelvo_app/coach_loader.h"
+#include "valorant_zelvo_app/console.h"
+#include "valorant_zelvo_app/demo.h"
+#include "valorant_zelvo_app/platform/browser.h"
+#include "valorant_zelvo_app/port.h"
+#include "valorant_zelvo_app/resources.h"
+
+namespace {
+
+using namespace valorant_zelvo_app;
+
+// The demo session, when there is one: its files go with the program.
+demo_session* active_demo = nullptr;
+
+[[noreturn]] void end_on_close() {
+  print_line("Browser-Fenster geschlossen. Beende die App...");
+  if (active_demo) active_demo->discard_files();
+  // At once and without clean-up: other pages or calls may still be running.
+  std::_Exit(0);
+}
+
+uint16_t first_port() {
+  std::string v = common::env_or_empty("ZELVO_FIRST_PORT");
+  try {
+    int port = v.empty() ? 0 : std::stoi(v);
+    if (port > 0 && port < 65536) return static_cast<uint16_t>(port);
+  } catch (...) {
+    // Not a number: the normal range.
+  }
+  return FIRST_PORT;
+}
+
+bool browser_disabled() {
+  std::string v = common::env_or_empty("ZELVO_NO_BROWSER");
+  return !v.empty() && v != "0";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<demo_session> demo;
+  if (argc > 1) {
+    if (argc == 2 && std::string(argv[1]) == "--demo") {
+      try {
+        print_line("Demo-Modus: erzeuge Beispielwelt...");
+        demo = demo_session::start();
+        active_demo = demo.get();
+        print_line("Demo-Modus: Dienste laufen unter " + demo->services_base());
+      } catch (const std::exception& e) {
+        print_line(std::string("Demo-Modus konnte nicht gestartet werden: ") + e.what());
+        return 1;
+      }
+    } else {
+      print_line("Aufruf: valorant_zelvo_app [--demo]");
+      return 2;
+    }
+  }
+
+  const coach_module& coach = app_coach();
+  if (!coach.loaded()) print_line("[Coach] Modul nicht geladen: " + coach.load_error);
+
+  app_server_options options;
+  options.web_root = web_dir();
+  options.port = find_free_port(first_port());
+  options.on_bridge_closed = [] { end_on_close(); };
+  app_server server(options);
+  try {
+    server.start();
+  } catch (const std::exception& e) {
+    print_line(std::string("Server konnte nicht gestartet werden: ") + e.what());
+    print_prompt("Enter zum Beenden...");
+    std::string ignored;
+    std::getline(std::cin, ignored);
+    return 0;
+  }
+
+  const std::string page = "http://localhost:" + std::to_string(server.port()) + "/" + START_PAGE;
+  if (!browser_disabled()) {
+    try {
+      platform::open_in_browser(page);
+    } catch (const std::exception& e) {
+      print_line(std::string("Browser konnte nicht automatisch geoeffnet werden (") + e.what() +
+                 ").");
+      print_line("Bitte manuell im Browser oeffnen: " + page);
+    }
+  }
+  print_line("Server laeuft. Falls sich kein Browser geoeffnet hat, manuell aufrufen: " + page);
+
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}

@@ -1,0 +1,72 @@
+#include "valorant_zelvo_app/operations.h"
+
+#include <exception>
+
+#include "common/errors.h"
+#include "common/text.h"
+#include "export_inventory/client/update_check.h"
+#include "export_inventory/snapshot/build_snapshot.h"
+#include "valorant_zelvo_app/console.h"
+
+namespace valorant_zelvo_app {
+
+namespace {
+
+namespace json = boost::json;
+
+constexpr const char* UNEXPECTED = "Unerwarteter Fehler: ";
+
+json::object export_error(const std::string& message) {
+  json::object out;
+  out["error"] = message;
+  return out;
+}
+
+json::object coach_error(const std::string& message) {
+  json::object out;
+  out["ok"] = false;
+  out["error"] = message;
+  return out;
+}
+
+}  // namespace
+
+std::string _clean_region(const std::optional<std::string>& region) {
+  if (!region || region->empty()) return "eu";
+  return common::to_lower_ascii(common::trim(*region));
+}
+
+json::object export_inventory_data(const std::optional<std::string>& region,
+                                   const progress_callback& progress) {
+  try {
+    std::string code = _clean_region(region);
+    return export_inventory::build_snapshot(code, [&progress](const std::string& text) {
+      print_line(text);
+      if (progress) progress(text);
+    });
+  } catch (const common::UserError& e) {
+    return export_error(e.what());
+  } catch (const std::exception& e) {
+    return export_error(UNEXPECTED + std::string(e.what()));
+  } catch (...) {
+    return export_error(UNEXPECTED + std::string("unbekannter Fehler"));
+  }
+}
+
+json::object coach_get_overview(const std::optional<std::string>& region,
+                                const coach_module& coach) {
+  if (!coach.loaded()) return coach_error("Coach-Modul konnte nicht geladen werden.");
+  try {
+    return coach.build_overview(_clean_region(region));
+  } catch (const common::UserError& e) {
+    return coach_error(e.what());
+  } catch (const std::exception& e) {
+    return coach_error(UNEXPECTED + std::string(e.what()));
+  } catch (...) {
+    return coach_error(UNEXPECTED + std::string("unbekannter Fehler"));
+  }
+}
+
+json::object check_for_update() { return export_inventory::check_for_update(); }
+
+}  // namespace valorant_zelvo_app

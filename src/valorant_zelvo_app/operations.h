@@ -1,0 +1,36 @@
+#pragma once
+// The three operations that wrap the exporter, the coach and the update check. None of them
+// throws: failures become the error records the pages expect.
+
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "valorant_zelvo_app/coach_loader.h"
+
+namespace valorant_zelvo_app {
+
+using progress_callback = std::function<void(const std::string&)>;
+
+// The region code as the services want it: "eu" when missing or empty; otherwise trimmed of
+// white space and lower-cased (so blanks only give the empty text).
+std::string _clean_region(const std::optional<std::string>& region);
+
+// The snapshot for the cleaned region. Each progress text is printed as one line on standard
+// output (flushed at once) and then handed to `progress`, when set. A common::UserError becomes
+// {"error": its message}; any other failure {"error": "Unerwarteter Fehler: " + description}.
+boost::json::object export_inventory_data(const std::optional<std::string>& region,
+                                          const progress_callback& progress = {});
+
+// The coach overview for the cleaned region, from `coach`. Not loaded:
+// {"ok": false, "error": "Coach-Modul konnte nicht geladen werden."}. A common::UserError
+// becomes {"ok": false, "error": its message}, any other failure
+// {"ok": false, "error": "Unerwarteter Fehler: " + description}.
+boost::json::object coach_get_overview(const std::optional<std::string>& region,
+                                       const coach_module& coach = app_coach());
+
+// The update check's record, unchanged (see export_inventory/client/update_check.h).
+boost::json::object check_for_update();
+
+}  // namespace valorant_zelvo_app

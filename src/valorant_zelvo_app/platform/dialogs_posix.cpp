@@ -1,0 +1,69 @@
+// The dialogs on Linux and other POSIX systems: zenity, started without a shell.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/paths.h"
+#include "valorant_zelvo_app/platform/child_process.h"
+#include "valorant_zelvo_app/platform/dialogs.h"
+#include "valorant_zelvo_app/utf8_path.h"
+
+namespace valorant_zelvo_app::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path existing_dir_or_home(const fs::path& dir) {
+  std::error_code ec;
+  if (!dir.empty() && fs::is_directory(dir, ec)) return dir;
+  return common::home_dir();
+}
+
+// zenity answers 0 with the path on its standard output, 1 when the user cancelled or closed the
+// dialog, anything else when it failed. Without a display it also answers 1, which would read as
+// a cancel; so a missing display is reported as the failure it is before zenity is started.
+std::optional<fs::path> run_zenity(const std::vector<std::string>& argv) {
+  if (common::env_or_empty("DISPLAY").empty() && common::env_or_empty("WAYLAND_DISPLAY").empty()) {
+    throw std::runtime_error("keine grafische Oberfläche für den Dialog (DISPLAY nicht gesetzt)");
+  }
+  child_result r = run_and_capture(argv);
+  if (r.exit_code == 1) return std::nullopt;
+  if (r.exit_code != 0) {
+    throw std::runtime_error("Dialog konnte nicht angezeigt werden (zenity-Status " +
+                             std::to_string(r.exit_code) + ")");
+  }
+  std::string chosen = r.out;
+  while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
+  if (chosen.empty()) return std::nullopt;
+  return path_from_utf8(chosen);
+}
+
+}  // namespace
+
+std::optional<fs::path> native_save_dialog(const save_dialog_options& options) {
+  fs::path proposed =
+      existing_dir_or_home(options.initial_dir) / path_from_utf8(options.initial_file);
+  std::vector<std::string> argv = {"zenity",
+                                   "--file-selection",
+                                   "--save",
+                                   "--confirm-overwrite",
+                                   "--modal",
+                                   "--title=" + options.title,
+                                   "--filename=" + path_to_utf8(proposed)};
+  if (!options.file_type_pattern.empty()) {
+    argv.push_back("--file-filter=" + options.file_type_label + " | " + options.file_type_pattern);
+  }
+  return run_zenity(argv);
+}
+
+std::optional<fs::path> native_folder_dialog(const folder_dialog_options& options) {
+  // A trailing separator makes zenity open the folder itself rather than select it in its parent.
+  std::string start = path_to_utf8(existing_dir_or_home(options.initial_dir));
+  if (start.empty() || start.back() != '/') start += '/';
+  return run_zenity({"zenity", "--file-selection", "--directory", "--modal",
+                     "--title=" + options.title, "--filename=" + start});
+}
+
+}  // namespace valorant_zelvo_app::platform

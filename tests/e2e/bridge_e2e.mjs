@@ -1,0 +1,133 @@
+// Browser test: the program in demo mode, the start page in headless Chromium, operations called
+// through web/bridge.js as the real pages call them, and the program's end when the page goes.
+//
+//   node tests/e2e/bridge_e2e.mjs <path to valorant_zelvo_app>
+//
+// Exit status 77 (skipped) when Chromium or the npm package playwright-core is missing.
+
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const SKIP = 77;
+const CHROMIUM = "/usr/bin/chromium";
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+const program = process.argv[2];
+
+function fail(message) {
+  console.error("FEHLER: " + message);
+  process.exitCode = 1;
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+if (!program || !existsSync(program)) {
+  console.error("usage: node bridge_e2e.mjs <valorant_zelvo_app>");
+  process.exit(2);
+}
+if (!existsSync(CHROMIUM)) {
+  console.log(`skipped: ${CHROMIUM} is not installed`);
+  process.exit(SKIP);
+}
+let chromium;
+try {
+  ({ chromium } = createRequire(path.join(repoRoot, "package.json"))("playwright-core"));
+} catch {
+  console.log("skipped: playwright-core is not installed (npm ci in the repository root)");
+  process.exit(SKIP);
+}
+
+// The program, in demo mode and without opening a browser of its own.
+const app = spawn(program, ["--demo"], {
+  env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05" },
+  stdio: ["ignore", "pipe", "pipe"],
+});
+let output = "";
+app.stdout.on("data", (chunk) => { output += chunk; });
+app.stderr.on("data", (chunk) => { output += chunk; });
+const exited = new Promise((resolve) => app.on("exit", (code, signal) => resolve({ code, signal })));
+
+async function waitFor(predicate, timeoutMs, what) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const value = predicate();
+    if (value) return value;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`Zeitüberschreitung: ${what}\n${output}`);
+}
+
+const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-e2e-chromium-"));
+let context;
+try {
+  const pageUrl = await waitFor(
+    () => output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
+    60000, "Seitenadresse des Programms");
+
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const pageErrors = [];
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Verbunden.");
+
+  // A button of the page: the update check against the demo world's manifest.
+  await page.click("#check_for_update");
+  await page.waitForFunction(() => document.getElementById("result").textContent.includes("update_available"));
+  const update = JSON.parse(await page.textContent("#result"));
+  check(update.current_version === "2.1", "update record: " + JSON.stringify(update));
+  check(typeof update.update_available === "boolean", "update_available: " + JSON.stringify(update));
+
+  // bridge.js directly, with progress texts: the snapshot of the demo player.
+  const exported = await page.evaluate(async () => {
+    const { call } = await import("./bridge.js");
+    const progress = [];
+    const snapshot = await call("export_inventory_data", " EU ", (text) => progress.push(text));
+    return { progress, region: snapshot.region, riotId: snapshot.riot_id, error: snapshot.error };
+  });
+  check(!exported.error, "export: " + exported.error);
+  check(exported.region === "eu", "region: " + exported.region);
+  check(exported.riotId.includes("#"), "riot_id: " + exported.riotId);
+  check(exported.progress[0] === "Lese lokale Client-Daten...", "progress: " + exported.progress.join(" | "));
+  check(output.includes("\nLese lokale Client-Daten...\n"), "progress on the console");
+
+  // An unknown operation is rejected, and the bridge keeps working.
+  const rejected = await page.evaluate(async () => {
+    const { call } = await import("./bridge.js");
+    try {
+      await call("format_disk");
+      return null;
+    } catch (error) {
+      return error.message;
+    }
+  });
+  check(rejected === "Unbekannte Operation: format_disk", "unknown operation: " + rejected);
+  check(pageErrors.length === 0, "page errors: " + pageErrors.join(" | "));
+
+  // Closing the page closes its bridge connection: the program ends with status 0.
+  await context.close();
+  context = null;
+  const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 15000))]);
+  check(end !== null, "program did not end after the page closed");
+  check(end.code === 0, `exit ${end.code} / ${end.signal}`);
+  check(output.includes("Browser-Fenster geschlossen. Beende die App...\n"), "closing line");
+  console.log("ok: page loaded, check_for_update and export_inventory_data via bridge.js, program ended");
+} catch (error) {
+  fail(error.message);
+  console.error(output);
+} finally {
+  if (context) await context.close().catch(() => {});
+  if (app.exitCode === null && app.signalCode === null) app.kill("SIGKILL");
+  rmSync(userDataDir, { recursive: true, force: true });
+}

@@ -1,0 +1,337 @@
+// The program as a player runs it: build/bin/valorant_zelvo_app started as a process against the
+// emulator, without a browser; the test plays the page over the bridge.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/json.hpp>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "common/encoding.h"
+#include "common/json.h"
+#include "common/json_writer.h"
+#include "emulator/emulator.h"
+#include "emulator/generator/generate.h"
+#include "net/test_client.h"
+#include "net/websocket_test_client.h"
+#include "support/emulator_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+using test_support::json_equal;
+
+const std::string PNG_B64 = common::base64_encode(std::string("\x89PNG\r\n\x1a\n", 8));
+
+// One run of the program, with its standard streams in files.
+class app_process {
+ public:
+  app_process(const fs::path& dir, const std::string& stdin_text) : dir_(dir) {
+    common::write_file_atomic(dir_ / "stdin.txt", stdin_text);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (dir_ / "stdin.txt").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = std::string(ZELVO_BIN_DIR) + "/valorant_zelvo_app";
+    char* argv[] = {program.data(), nullptr};
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+  }
+  ~app_process() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  std::string out() const { return read_or_empty(dir_ / "stdout.txt"); }
+  std::string err() const { return read_or_empty(dir_ / "stderr.txt"); }
+
+  // The port of the page address, once the program has printed it.
+  std::optional<int> wait_for_port(std::chrono::milliseconds timeout = 30s) {
+    const std::string marker = "manuell aufrufen: http://localhost:";
+    for (auto end = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < end;) {
+      std::string text = out();
+      size_t at = text.find(marker);
+      if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+        return std::stoi(text.substr(at + marker.size()));
+      }
+      if (exited(0ms)) return std::nullopt;
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+  // The exit status once the program has ended within `timeout`; -1 for a signal.
+  std::optional<int> exited(std::chrono::milliseconds timeout) {
+    for (auto end = std::chrono::steady_clock::now() + timeout;;) {
+      if (!status_) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (status_ || std::chrono::steady_clock::now() >= end) return status_;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+ private:
+  static std::string read_or_empty(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec) ? common::read_file(p) : std::string();
+  }
+  fs::path dir_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// A page over the bridge: numbered calls, answers and progress texts collected by id.
+class page {
+ public:
+  int connect(int port, const std::string& origin, const std::string& host = {}) {
+    port_ = port;
+    return ws_.connect(static_cast<uint16_t>(port), "/bridge",
+                       host.empty() ? "localhost:" + std::to_string(port) : host, origin);
+  }
+
+  int send(const std::string& op, json::array args) {
+    int id = next_id_++;
+    json::object msg{{"id", id}, {"op", op}, {"args", std::move(args)}};
+    EXPECT_TRUE(ws_.send(common::to_json_compact(msg)));
+    return id;
+  }
+
+  // The next message from the program, parsed; null when none came.
+  json::value next() {
+    std::optional<std::string> text = ws_.receive(60s);
+    if (!text) return nullptr;
+    return common::parse_json(*text);
+  }
+
+  // Sends a call and waits for its result; progress texts of the call are collected.
+  json::value call(const std::string& op, json::array args = {},
+                   std::vector<std::string>* progress = nullptr) {
+    int id = send(op, std::move(args));
+    for (;;) {
+      json::value msg = next();
+      if (msg.is_null()) return json::value("<no answer>");
+      if (common::get_int(msg, "id", -1) != id) continue;
+      if (const json::value* p = common::find_field(msg, "progress")) {
+        if (progress) progress->push_back(common::string_of(*p));
+        continue;
+      }
+      if (const json::value* r = msg.as_object().if_contains("result")) return *r;
+      return msg;
+    }
+  }
+
+  bool close() { return ws_.close(); }
+
+ private:
+  net::testing::websocket_test_client ws_;
+  int port_ = 0;
+  int next_id_ = 1;
+};
+
+class AppProcess : public test_support::emulator_test {
+ protected:
+  fs::path run_dir = home.root.path() / "run";
+  fs::path out_dir = home.root.path() / "saved";
+  fs::path answers = home.root.path() / "answers.txt";
+  fs::path opened = home.root.path() / "opened.txt";
+  fs::path browser_script = home.root.path() / "browser.sh";
+  test_support::scoped_env no_browser{"ZELVO_NO_BROWSER", "1"};
+  test_support::scoped_env dialog_answers{"ZELVO_DIALOG_ANSWERS", answers.string()};
+  test_support::scoped_env browser{"ZELVO_BROWSER", browser_script.string()};
+
+  void SetUp() override {
+    emulator_test::SetUp();
+    emulator::generate_world(world, 7, emulator::world_size::small);
+    fs::create_directories(run_dir);
+    fs::create_directories(out_dir);
+    common::write_file_atomic(answers, "");
+    common::write_file_atomic(browser_script,
+                              "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+    ::chmod(browser_script.c_str(), 0755);
+    test_support::write_world_file(
+        world, "update/manifest.json",
+        R"({"latest_version": "2.2", "download_url": "https://example.com/dl", "notes": "Neu"})");
+  }
+
+  std::string saved(const char* name) { return (out_dir / name).string(); }
+};
+
+TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
+  start_emulator();
+  // A range of its own, so that other copies of the program on this machine do not interfere;
+  // with its first port taken, the program moves on to the next one.
+  constexpr int FIRST = 20931;
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(FIRST));
+  asio::io_context ioc;
+  std::optional<asio::ip::tcp::acceptor> blocker;
+  try {
+    blocker.emplace(ioc, asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), FIRST));
+  } catch (...) {
+    blocker.reset();  // taken already; the program picks whatever is free
+  }
+
+  app_process app(run_dir, "");
+  ASSERT_TRUE(app.started());
+  std::optional<int> port = app.wait_for_port();
+  ASSERT_TRUE(port) << app.out() << app.err();
+  EXPECT_GT(*port, FIRST);
+  const std::string origin = "http://localhost:" + std::to_string(*port);
+  EXPECT_EQ(app.out(),
+            "[Coach] Modul nicht geladen: zelvo_coach ist in dieser Version nicht enthalten\n"
+            "Server laeuft. Falls sich kein Browser geoeffnet hat, manuell aufrufen: " +
+                origin + "/app_ui.html\n");
+
+  // The page itself, and the Host guard.
+  net::testing::test_client http;
+  auto start_page = http.get(origin + "/app_ui.html");
+  ASSERT_TRUE(start_page.ok) << start_page.error;
+  EXPECT_EQ(start_page.status, 200);
+  EXPECT_NE(start_page.body.find("bridge.js"), std::string::npos);
+  EXPECT_EQ(
+      http.get(origin + "/app_ui.html", {{"Host", "evil.example:" + std::to_string(*port)}}).status,
+      403);
+  EXPECT_EQ(http.get(origin + "/app_ui.html", {{"Host", "localhost"}}).status, 403);
+  EXPECT_EQ(http.get(origin + "/../CMakeCache.txt").status, 404);
+
+  page p;
+  ASSERT_EQ(p.connect(*port, origin), 101);
+
+  // Foreign origins, a missing origin and a wrong Host are refused; the program keeps running.
+  for (const std::string& foreign :
+       {std::string("http://evil.example"), std::string("null"),
+        std::string("http://localhost:" + std::to_string(*port + 1)),
+        std::string("https://localhost:" + std::to_string(*port)), std::string()}) {
+    page intruder;
+    EXPECT_EQ(intruder.connect(*port, foreign), 403) << foreign;
+  }
+  {
+    page rebound;
+    EXPECT_EQ(rebound.connect(*port, origin, "evil.example:" + std::to_string(*port)), 403);
+  }
+  EXPECT_FALSE(app.exited(300ms));
+
+  // check_for_update
+  EXPECT_TRUE(json_equal(
+      p.call("check_for_update"),
+      json::parse(R"({"update_available": true, "current_version": "2.1", "latest_version": "2.2",
+                                         "download_url": "https://example.com/dl", "notes": "Neu"})")));
+
+  // export_inventory_data: progress over the bridge and on the console, then the snapshot.
+  std::vector<std::string> progress;
+  json::value snapshot = p.call("export_inventory_data", {" EU "}, &progress);
+  ASSERT_TRUE(snapshot.is_object()) << common::to_json_compact(snapshot);
+  EXPECT_EQ(common::get_string(snapshot, "region"), "eu");
+  EXPECT_EQ(common::get_string(snapshot, "riot_id"), "Zelvo#EUW");
+  ASSERT_GE(progress.size(), 3u);
+  EXPECT_EQ(progress.front(), "Lese lokale Client-Daten...");
+  for (const auto& line : progress)
+    EXPECT_NE(app.out().find("\n" + line + "\n"), std::string::npos) << line;
+
+  // coach_get_overview
+  EXPECT_TRUE(json_equal(
+      p.call("coach_get_overview", {"eu"}),
+      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})")));
+
+  // The file exports, with scripted dialog answers.
+  common::write_file_atomic(answers, saved("bild.png") + "\n" + saved("wand") + "\n" +
+                                         saved("clip.webm") + "\n\n" + saved("snap.json") + "\n" +
+                                         out_dir.string() + "\n");
+  EXPECT_TRUE(json_equal(p.call("save_image", {"data:image/png;base64," + PNG_B64}),
+                         json::object{{"success", true}, {"path", saved("bild.png")}}));
+  EXPECT_TRUE(
+      json_equal(p.call("zelvo_save_wallpaper", {PNG_B64}), json::value(saved("wand.png"))));
+  EXPECT_TRUE(json_equal(p.call("zelvo_save_video", {PNG_B64, "clip.webm"}),
+                         json::value(saved("clip.webm"))));
+  EXPECT_TRUE(p.call("zelvo_save_gif", {PNG_B64}).is_null());  // cancelled
+  EXPECT_TRUE(json_equal(p.call("save_json", {"{\"a\": 1}"}),
+                         json::object{{"success", true}, {"path", saved("snap.json")}}));
+  EXPECT_TRUE(
+      json_equal(p.call("save_images_batch",
+                        {json::array{"data:image/png;base64," + PNG_B64, "data:,"}, "../karte"}),
+                 json::object{{"success", true}, {"count", 2}, {"folder", out_dir.string()}}));
+  EXPECT_EQ(common::read_file(out_dir / "wand.png"), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(common::read_file(out_dir / "snap.json"), "{\"a\": 1}");
+  EXPECT_TRUE(fs::exists(out_dir / "karte-1.png"));
+  EXPECT_TRUE(fs::exists(out_dir / "karte-2.png"));
+
+  // open_link (the browser is the recording script)
+  EXPECT_TRUE(json_equal(p.call("open_link", {"HTTPS://playvalorant.com/"}),
+                         json::object{{"success", true}}));
+  EXPECT_TRUE(json_equal(p.call("open_link", {"file:///etc/passwd"}),
+                         json::object{{"error", "Ungültiger Link."}}));
+  EXPECT_EQ(common::read_file(opened), "HTTPS://playvalorant.com/\n");
+
+  // Unknown operations and unusable messages are answered, and the connection stays.
+  json::value unknown = p.call("format_disk");
+  EXPECT_EQ(common::get_string(unknown, "error"), "Unbekannte Operation: format_disk");
+
+  // A slow call does not hold up the next one: the update manifest answers after 2 s.
+  server->set_fault(emulator::fault::parse("GET /update/manifest.json delay=2000"));
+  int slow = p.send("check_for_update", {});
+  int fast = p.send("coach_get_overview", {});
+  EXPECT_EQ(common::get_int(p.next(), "id"), fast);
+  EXPECT_EQ(common::get_int(p.next(), "id"), slow);
+
+  // Closing the page's connection ends the program at once, with status 0.
+  EXPECT_TRUE(p.close());
+  std::optional<int> status = app.exited(10s);
+  ASSERT_TRUE(status) << app.out();
+  EXPECT_EQ(*status, 0);
+  std::string out = app.out();
+  EXPECT_EQ(out.substr(out.size() -
+                       std::string("Browser-Fenster geschlossen. Beende die App...\n").size()),
+            "Browser-Fenster geschlossen. Beende die App...\n");
+  EXPECT_EQ(app.err(), "");
+}
+
+TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
+  constexpr int FIRST = 30931;
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(FIRST));
+  asio::io_context ioc;
+  std::vector<asio::ip::tcp::acceptor> held;
+  for (int port = FIRST; port < FIRST + 30; ++port) {
+    try {
+      held.emplace_back(ioc, asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port));
+    } catch (...) {
+      // Taken by something else: just as good for this test.
+    }
+  }
+  app_process app(run_dir, "\n");
+  ASSERT_TRUE(app.started());
+  std::optional<int> status = app.exited(20s);
+  ASSERT_TRUE(status) << app.out();
+  EXPECT_EQ(*status, 0);
+  std::string out = app.out();
+  EXPECT_NE(out.find("\nServer konnte nicht gestartet werden: "), std::string::npos) << out;
+  EXPECT_NE(out.find("127.0.0.1:" + std::to_string(FIRST) + ":"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - std::string("Enter zum Beenden...").size()),
+            "Enter zum Beenden...");
+  EXPECT_EQ(out.find("Server laeuft"), std::string::npos);
+}
+
+}  // namespace
