@@ -38,6 +38,7 @@ function(zelvo_module)
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main)
     target_include_directories(${M_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set_target_properties(${M_NAME}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZELVO_TEST_OUTPUT_DIRECTORY})
+    set_property(GLOBAL APPEND PROPERTY ZELVO_UNIT_TEST_TARGETS ${M_NAME}_tests)
     gtest_discover_tests(${M_NAME}_tests DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS unit ENVIRONMENT "TZ=UTC")
   endif()

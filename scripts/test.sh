@@ -13,7 +13,7 @@ if [[ "${ZELVO_SKIP_SANITIZE:-0}" != "1" ]]; then
   echo
   echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer =="
   cmake --preset sanitize >/dev/null
-  cmake --build --preset sanitize
+  cmake --build --preset sanitize --target unit_tests
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset sanitize -j2 --timeout 900
 fi
