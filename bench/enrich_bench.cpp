@@ -3,27 +3,49 @@
 // The catalogue lists are large and parsing them is the unavoidable part of a snapshot's
 // valuation. What the valuation does on top of parsing (the four skin lookups, the per-category
 // indexes, naming and pricing every owned item) should stay well below that: the goal is less
-// than a quarter of the parse time. BM_EnrichFromWarmCache reports both and their ratio
-// (on_top_per_parse); the others time each half, and each piece of the work on top, alone.
+// than a quarter of the parse time. BM_EnrichFromWarmCache runs the valuation in the snapshot's
+// order (each lookup built, each category matched, right after its list is read) and reports
+// both halves and their ratio (on_top_per_parse, below 0.25); BM_EnrichAfterParsingAll does the
+// same with all lists parsed first; the others time each half, and each piece of the work on
+// top, alone.
 //
 // Data: the emulator's realistic world (about 900 skins with their levels and chromas, the weapon
 // list in two languages carrying every skin again, buddies, sprays, cards, titles) and the
 // locker of its player. Its catalogue answers are written as fresh cache files, so the reads
 // below never reach the network.
+//
+// Before timing anything, the program values the locker once and compares the SHA-1 of the
+// compact JSON of `inventory` with REFERENCE_INVENTORY_SHA1, and the SHA-1 of every entry of the
+// four skin lookups with REFERENCE_LOOKUPS_SHA1, so a faster valuation that changes a record (a
+// value, a key, their order) or a lookup fails instead of being reported.
+//
+// On a shared machine times wander; instruction counts do not. To count them per half:
+//   valgrind --tool=callgrind --toggle-collect='*parse_lists*' --toggle-collect='*value_on_top*'
+//       zelvo_bench_enrich --benchmark_filter=BM_EnrichFromWarmCache
+//   callgrind_annotate --tree=caller callgrind.out.<pid> | grep -E '\* .*(parse_lists|value_on_top)'
+// and divide each by its number of calls ("(3x)" in the lines of its callers above it).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <boost/json.hpp>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <time.h>
+#endif
+
+#include "common/encoding.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
@@ -40,6 +62,22 @@ namespace ei = export_inventory;
 
 // Nothing listens there: a cache miss fails at once instead of reaching the network.
 constexpr const char* CLOSED_PORT = "http://127.0.0.1:1";
+
+// The world the benchmark values; the SHA-1 of the compact JSON of its `inventory`, and that of
+// lookups_text() of its four skin lookups, as the valuation gave them before its lookups were
+// made faster. A new world generator or a new seed needs new references, taken from a build
+// whose valuation is known to be right.
+constexpr uint64_t WORLD_SEED = 20260307;
+constexpr const char* REFERENCE_INVENTORY_SHA1 = "ae22021f634b9119feff299fbf45932d4d113d48";
+constexpr const char* REFERENCE_LOOKUPS_SHA1 = "684c9a8f3c53b87575a9ebb95b748496d9036b12";
+
+void set_env(const char* name, const std::string& value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value.c_str());
+#else
+  ::setenv(name, value.c_str(), 1);
+#endif
+}
 
 // Cache key -> the world's file below catalogue/ that answers its address.
 constexpr std::pair<const char*, const char*> CATALOGUE_FILES[] = {
@@ -72,13 +110,16 @@ struct warm_cache {
 
   warm_cache() {
     root = std::filesystem::temp_directory_path() /
-           ("zelvo-enrich-bench-" + std::to_string(::getpid()));
+           ("zelvo-enrich-bench-" + std::to_string(common::current_process_id()));
     const std::filesystem::path world = root / "world";
-    emulator::generate_world(world, 20260307, emulator::world_size::realistic);
+    emulator::generate_world(world, WORLD_SEED, emulator::world_size::realistic);
 
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    ::setenv("ZELVO_CATALOGUE_URL", CLOSED_PORT, 1);
-    ::setenv("ZELVO_RETRY_BACKOFF", "0", 1);
+    // The data folder lies in the home folder, which is USERPROFILE on Windows.
+    const std::string home = (root / "home").string();
+    set_env("HOME", home);
+    set_env("USERPROFILE", home);
+    set_env("ZELVO_CATALOGUE_URL", CLOSED_PORT);
+    set_env("ZELVO_RETRY_BACKOFF", "0");
     for (const auto& [key, file] : CATALOGUE_FILES) {
       std::string text = common::to_json_compact(read_world_file(world / "catalogue" / file));
       bytes += text.size();
@@ -111,22 +152,43 @@ struct parsed_lists {
   std::array<ei::catalogue_list, 5> categories;
 };
 
+// The nine catalogue reads of a valuation, in the snapshot's order: tiers, skins, weapons in the
+// interface language, weapons in English, then the lists of the five categories.
+struct list_read {
+  std::string url, key;
+};
+
+const std::array<list_read, 9>& list_reads() {
+  static const std::array<list_read, 9> reads = [] {
+    const std::string lang = ei::LANG;
+    std::array<list_read, 9> r{{
+        {ei::catalogue_url("/v1/contenttiers"), "content_tiers"},
+        {ei::catalogue_url("/v1/weapons/skins?language=" + lang), "skin_data_" + lang},
+        {ei::catalogue_url("/v1/weapons?language=" + lang), "weapons_" + lang},
+        {ei::catalogue_url("/v1/weapons"), "weapons_en"},
+    }};
+    for (std::size_t i = 0; i < ei::ITEM_TYPES.size(); ++i) {
+      const ei::item_type& type = ei::ITEM_TYPES[i];
+      r[4 + i] = {ei::catalogue_url(std::string(type.catalogue_path) + "?language=" + lang),
+                  ei::catalogue_cache_key(type)};
+    }
+    return r;
+  }();
+  return reads;
+}
+
+json::value read_list(std::size_t i) {
+  return ei::_cached_get_json(list_reads()[i].url, list_reads()[i].key);
+}
+
 parsed_lists parse_lists() {
   cache();  // the cache files and the settings pointing at them
-  const std::string lang = ei::LANG;
   parsed_lists p;
-  p.tiers = ei::_cached_get_json(ei::catalogue_url("/v1/contenttiers"), "content_tiers");
-  p.skins = ei::_cached_get_json(ei::catalogue_url("/v1/weapons/skins?language=" + lang),
-                                 "skin_data_" + lang);
-  p.weapons_de =
-      ei::_cached_get_json(ei::catalogue_url("/v1/weapons?language=" + lang), "weapons_" + lang);
-  p.weapons_en = ei::_cached_get_json(ei::catalogue_url("/v1/weapons"), "weapons_en");
-  for (std::size_t i = 0; i < ei::ITEM_TYPES.size(); ++i) {
-    const ei::item_type& type = ei::ITEM_TYPES[i];
-    p.categories[i].answer = ei::_cached_get_json(
-        ei::catalogue_url(std::string(type.catalogue_path) + "?language=" + lang),
-        ei::catalogue_cache_key(type));
-  }
+  p.tiers = read_list(0);
+  p.skins = read_list(1);
+  p.weapons_de = read_list(2);
+  p.weapons_en = read_list(3);
+  for (std::size_t i = 0; i < ei::ITEM_TYPES.size(); ++i) p.categories[i].answer = read_list(4 + i);
   return p;
 }
 
@@ -158,28 +220,118 @@ void BM_EnrichOnTopOfParse(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 
-// Both halves in one iteration, timed separately, as the snapshot runs them. Besides the means,
-// the fastest iteration of each half is reported: on a shared machine the minimum is the steadier
-// figure, and on_top_per_parse is taken from the minimums.
-void BM_EnrichFromWarmCache(benchmark::State& state) {
+// CPU time of the calling thread in milliseconds, where the platform offers it cheaply: a busy
+// machine then delays the halves without lengthening them. Wall time elsewhere.
+double thread_cpu_ms() {
+#if defined(_WIN32)
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+#else
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+#endif
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Time of the two halves of one valuation: a stopwatch that adds the time since the last switch
+// to the half that was running.
+class halves {
+ public:
+  enum half { PARSE, ON_TOP };
+  void enter(half next) {
+    stop();
+    running_ = next;
+    cpu_start_ = thread_cpu_ms();
+    wall_start_ = std::chrono::steady_clock::now();
+  }
+  void stop() {
+    if (!running_) return;
+    cpu_[*running_] += thread_cpu_ms() - cpu_start_;
+    wall_[*running_] +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start_)
+            .count();
+    running_.reset();
+  }
+  double cpu(half h) const { return cpu_[h]; }
+  double wall(half h) const { return wall_[h]; }
+
+ private:
+  std::optional<half> running_;
+  double cpu_start_ = 0;
+  std::chrono::steady_clock::time_point wall_start_;
+  double cpu_[2] = {0, 0}, wall_[2] = {0, 0};
+};
+
+// The valuation as the snapshot runs it: each lookup is built right after its list is read
+// (get_content_tiers() ... get_melee_skin_ids()), and each category is matched right after its
+// list is read (enrich_items()). The answers are kept in `answers` and freed by the caller, out
+// of both halves, as in BM_EnrichAfterParsingAll: the allocator's upkeep for these frees then
+// falls to the next parse, in both benchmarks alike.
+json::object value_as_snapshot(const json::object& owned, halves& h,
+                               std::array<json::value, 9>& answers) {
+  using enum halves::half;
+  json::object inventory;
+  {
+    h.enter(PARSE);
+    answers[0] = read_list(0);
+    h.enter(ON_TOP);
+    const ei::content_tier_map tiers = ei::content_tiers_from(answers[0]);
+    h.enter(PARSE);
+    answers[1] = read_list(1);
+    h.enter(ON_TOP);
+    const ei::skin_data_map skin_data = ei::skin_data_map_from(answers[1]);
+    h.enter(PARSE);
+    answers[2] = read_list(2);
+    h.enter(ON_TOP);
+    const ei::skin_weapon_map weapons = ei::skin_weapon_map_from(answers[2]);
+    h.enter(PARSE);
+    answers[3] = read_list(3);
+    h.enter(ON_TOP);
+    const ei::melee_skin_set melee = ei::melee_skin_ids_from(answers[3]);
+    inventory.reserve(ei::ITEM_TYPES.size());
+    for (std::size_t i = 0; i < ei::ITEM_TYPES.size(); ++i) {
+      h.enter(PARSE);
+      answers[4 + i] = read_list(4 + i);
+      h.enter(ON_TOP);
+      const std::string_view key = ei::ITEM_TYPES[i].key;
+      inventory.emplace(key, ei::enrich_category_from(i, owned.at(key).as_array(), answers[4 + i],
+                                                      tiers, skin_data, weapons, melee));
+    }
+  }  // the lookups are freed on top of parsing too
+  h.stop();
+  return inventory;
+}
+
+// Reports the halves of `valuate(h)` over all iterations: their means (thread CPU time), their
+// fastest iterations (wall time), and the median of the per-iteration ratios, on_top_per_parse
+// in thread CPU time and on_top_per_parse_wall in wall time. Taken per iteration, a ratio
+// compares two halves that ran moments apart under the same load.
+template <typename Valuate>
+void report_halves(benchmark::State& state, Valuate&& valuate) {
+  using enum halves::half;
   warm_cache& c = cache();
-  using clock = std::chrono::steady_clock;
-  using ms = std::chrono::duration<double, std::milli>;
   double parse_sum = 0, on_top_sum = 0;
   double parse_min = 1e300, on_top_min = 1e300;
+  std::vector<double> ratios, wall_ratios;
   int64_t total = 0;
   for (auto _ : state) {
-    const auto t0 = clock::now();
-    parsed_lists p = parse_lists();
-    const auto t1 = clock::now();
-    json::object inventory = value_on_top(p, c.owned);
+    halves h;
+    json::object inventory = valuate(h);
     total = ei::total_value_vp(inventory);
-    const auto t2 = clock::now();
-    const double parse = ms(t1 - t0).count(), on_top = ms(t2 - t1).count();
-    parse_sum += parse;
-    on_top_sum += on_top;
-    parse_min = std::min(parse_min, parse);
-    on_top_min = std::min(on_top_min, on_top);
+    parse_sum += h.cpu(PARSE);
+    on_top_sum += h.cpu(ON_TOP);
+    parse_min = std::min(parse_min, h.wall(PARSE));
+    on_top_min = std::min(on_top_min, h.wall(ON_TOP));
+    if (h.cpu(PARSE) > 0) ratios.push_back(h.cpu(ON_TOP) / h.cpu(PARSE));
+    if (h.wall(PARSE) > 0) wall_ratios.push_back(h.wall(ON_TOP) / h.wall(PARSE));
     benchmark::DoNotOptimize(inventory);
   }
   const double n = static_cast<double>(state.iterations());
@@ -187,9 +339,32 @@ void BM_EnrichFromWarmCache(benchmark::State& state) {
   state.counters["on_top_ms"] = on_top_sum / n;
   state.counters["parse_ms_min"] = parse_min;
   state.counters["on_top_ms_min"] = on_top_min;
-  state.counters["on_top_per_parse"] = on_top_min / parse_min;
+  state.counters["on_top_per_parse"] = median(ratios);
+  state.counters["on_top_per_parse_wall"] = median(wall_ratios);
   state.counters["catalogue_MB"] = static_cast<double>(c.bytes) / 1e6;
   state.counters["total_value_vp"] = static_cast<double>(total);
+}
+
+// The goal's figure: the valuation in the snapshot's order (value_as_snapshot()).
+void BM_EnrichFromWarmCache(benchmark::State& state) {
+  report_halves(state, [](halves& h) {
+    std::array<json::value, 9> answers;
+    return value_as_snapshot(cache().owned, h, answers);
+  });
+}
+
+// All nine lists parsed first, then all the work on top of them. The parsed lists are long out
+// of the processor's caches when the work on top reaches them, so this order costs more than the
+// snapshot's; it is kept to compare with earlier figures taken this way.
+void BM_EnrichAfterParsingAll(benchmark::State& state) {
+  report_halves(state, [](halves& h) {
+    h.enter(halves::PARSE);
+    const parsed_lists p = parse_lists();
+    h.enter(halves::ON_TOP);
+    json::object inventory = value_on_top(p, cache().owned);
+    h.stop();
+    return inventory;
+  });
 }
 
 // The pieces of the work on top of parsing, one by one.
@@ -228,12 +403,87 @@ void BM_EnrichItemsFrom(benchmark::State& state) {
 BENCHMARK(BM_ParseCatalogueLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnrichOnTopOfParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnrichFromWarmCache)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EnrichAfterParsingAll)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ContentTiers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkinDataMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkinWeaponMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeleeSkinIds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnrichItemsFrom)->Unit(benchmark::kMicrosecond);
 
+// A map entry's record, whether the map holds it or points to it.
+template <typename T>
+const T& record_of(const T& record) {
+  return record;
+}
+template <typename T>
+const T& record_of(const std::shared_ptr<const T>& record) {
+  return *record;
+}
+
+std::string text_or_none(const std::optional<std::string>& text) {
+  return text ? "\"" + *text + "\"" : "none";
+}
+
+// Every entry of the four lookups as one line, the lines sorted: equal texts mean equal lookups.
+std::string lookups_text(const parsed_lists& p) {
+  std::vector<std::string> lines;
+  for (const auto& [uuid, tier] : ei::content_tiers_from(p.tiers)) {
+    lines.push_back("tier " + uuid + " " + tier.name + " " + text_or_none(tier.icon));
+  }
+  for (const auto& [uuid, skin] : ei::skin_data_map_from(p.skins)) {
+    const ei::skin_data& data = record_of(skin);
+    lines.push_back("skin " + uuid + " " + text_or_none(data.icon) + " " +
+                    text_or_none(data.tier_uuid));
+  }
+  for (const auto& [uuid, weapon] : ei::skin_weapon_map_from(p.weapons_de)) {
+    lines.push_back("weapon " + uuid + " " + text_or_none(weapon));
+  }
+  for (const auto& uuid : ei::melee_skin_ids_from(p.weapons_en)) lines.push_back("melee " + uuid);
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Values the locker once and compares the result and the lookups with their references. False
+// (with the reason on standard error) when either differs.
+bool results_match_references() {
+  cache();  // generated here, so that no instruction count of parse_lists() includes it
+  const parsed_lists p = parse_lists();
+  const json::object inventory = value_on_top(p, cache().owned);
+  const std::string digest = common::sha1_hex(common::to_json_compact(inventory));
+  halves h;
+  std::array<json::value, 9> answers;
+  const json::object in_snapshot_order = value_as_snapshot(cache().owned, h, answers);
+  if (common::to_json_compact(in_snapshot_order) != common::to_json_compact(inventory)) {
+    std::cerr << "The valuation in the snapshot's order differs from the one after parsing all.\n";
+    return false;
+  }
+  const std::string lookups_digest = common::sha1_hex(lookups_text(p));
+  bool same = true;
+  if (digest != REFERENCE_INVENTORY_SHA1) {
+    std::size_t items = 0;
+    for (const auto& category : inventory) items += category.value().as_array().size();
+    std::cerr << "The valuation of the world's locker differs from the reference: SHA-1 "
+              << digest << " instead of " << REFERENCE_INVENTORY_SHA1 << " (" << items
+              << " items, " << ei::total_value_vp(inventory) << " VP).\n";
+    same = false;
+  }
+  if (lookups_digest != REFERENCE_LOOKUPS_SHA1) {
+    std::cerr << "The skin lookups of the world differ from the reference: SHA-1 "
+              << lookups_digest << " instead of " << REFERENCE_LOOKUPS_SHA1 << ".\n";
+    same = false;
+  }
+  return same;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!results_match_references()) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

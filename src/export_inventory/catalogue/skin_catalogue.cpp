@@ -3,6 +3,9 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,44 +28,97 @@ std::optional<std::string_view> text_member(const json::value& v, std::string_vi
   return std::string_view(field->get_string());
 }
 
-std::optional<std::string_view> non_empty_text(const json::value& v, std::string_view key) {
-  auto text = text_member(v, key);
+std::optional<std::string_view> text_of(const json::value* v) {
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return std::string_view(v->get_string());
+}
+
+std::optional<std::string_view> non_empty(std::optional<std::string_view> text) {
   if (text && text->empty()) return std::nullopt;
   return text;
 }
 
-// `levels` and `chromas` may be absent or null; get_array gives an empty array for both.
-const json::array& list_member(const json::value& v, std::string_view key) {
-  return common::get_array(v, key);
+std::optional<std::string_view> non_empty_text(const json::value& v, std::string_view key) {
+  return non_empty(text_member(v, key));
 }
 
-// One skin with its level and chroma lists, each looked up once: the lists are large and member
-// lookups are the bulk of the work here.
-struct skin_lists {
-  const json::value* skin;
-  const json::array* levels;
-  const json::array* chromas;
+std::optional<std::string> owned(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+// The lists are large and reading their objects is the bulk of the work here, so each object's
+// members are walked once and the wanted ones picked out by name, instead of one lookup (one
+// walk) per name. A member that is null counts as absent, as with common::find_field.
+template <typename Pick>
+void for_each_member(const json::value& v, Pick&& pick) {
+  const json::object* object = v.if_object();
+  if (object == nullptr) return;
+  for (const json::key_value_pair& member : *object) {
+    if (!member.value().is_null()) pick(std::string_view(member.key()), member.value());
+  }
+}
+
+// `levels` and `chromas` may be absent, null or not lists: all of them count as empty.
+const json::array NO_ENTRIES;
+
+const json::array* array_or_empty(const json::value& v) {
+  return v.is_array() ? &v.get_array() : &NO_ENTRIES;
+}
+
+// The members of a skin that the lookups read.
+struct skin_members {
+  const json::value* icon = nullptr;  // displayIcon
+  const json::value* tier = nullptr;  // contentTierUuid
+  const json::array* levels = &NO_ENTRIES;
+  const json::array* chromas = &NO_ENTRIES;
 };
 
+// The weapon lists need only a skin's levels and chromas (`with_icon_and_tier` false); leaving
+// out the other names spares reading the texts of the names of the same length.
+skin_members read_skin(const json::value& skin, bool with_icon_and_tier) {
+  skin_members s;
+  for_each_member(skin, [&](std::string_view key, const json::value& value) {
+    if (key == "levels") {
+      s.levels = array_or_empty(value);
+    } else if (key == "chromas") {
+      s.chromas = array_or_empty(value);
+    } else if (!with_icon_and_tier) {
+      return;
+    } else if (key == "displayIcon") {
+      s.icon = &value;
+    } else if (key == "contentTierUuid") {
+      s.tier = &value;
+    }
+  });
+  return s;
+}
+
 // Appends the skins of `skins` to `out`; returns the number of their levels and chromas.
-std::size_t gather_skins(const json::array& skins, std::vector<skin_lists>& out) {
+std::size_t gather_skins(const json::array& skins, bool with_icon_and_tier,
+                         std::vector<skin_members>& out) {
   std::size_t entries = 0;
   for (const json::value& skin : skins) {
-    const json::array& levels = list_member(skin, "levels");
-    const json::array& chromas = list_member(skin, "chromas");
-    out.push_back({&skin, &levels, &chromas});
-    entries += levels.size() + chromas.size();
+    out.push_back(read_skin(skin, with_icon_and_tier));
+    entries += out.back().levels->size() + out.back().chromas->size();
   }
   return entries;
 }
 
-std::optional<std::string> base_icon(const skin_lists& s) {
+std::optional<std::string> base_icon(const skin_members& s) {
   if (!s.chromas->empty()) {
-    const json::value& first = s.chromas->front();
-    if (auto icon = non_empty_text(first, "displayIcon")) return std::string(*icon);
-    if (auto icon = non_empty_text(first, "fullRender")) return std::string(*icon);
+    std::optional<std::string_view> icon, full_render;
+    for_each_member(s.chromas->front(), [&](std::string_view key, const json::value& value) {
+      if (key == "displayIcon") {
+        icon = text_of(&value);
+      } else if (key == "fullRender") {
+        full_render = text_of(&value);
+      }
+    });
+    if (auto first = non_empty(icon)) return std::string(*first);
+    if (auto first = non_empty(full_render)) return std::string(*first);
   }
-  auto own = text_member(*s.skin, "displayIcon");
+  auto own = text_of(s.icon);
   if (own && !own->empty()) return std::string(*own);
   for (const json::value& level : *s.levels) {
     if (auto icon = non_empty_text(level, "displayIcon")) return std::string(*icon);
@@ -75,12 +131,30 @@ std::optional<std::string> base_icon(const skin_lists& s) {
 // Calls `visit(uuid)` for every level and then every chroma of the skin whose uuid is a non-empty
 // text; the others are skipped.
 template <typename Visit>
-void for_each_weapon_skin_id(const skin_lists& s, Visit&& visit) {
+void for_each_weapon_skin_id(const skin_members& s, Visit&& visit) {
   for (const json::array* list : {s.levels, s.chromas}) {
     for (const json::value& entry : *list) {
       if (auto uuid = non_empty_text(entry, "uuid")) visit(*uuid);
     }
   }
+}
+
+// The members of a weapon that the lookups read.
+struct weapon_members {
+  std::optional<std::string_view> name;  // displayName
+  const json::array* skins = &NO_ENTRIES;
+};
+
+weapon_members read_weapon(const json::value& weapon) {
+  weapon_members w;
+  for_each_member(weapon, [&](std::string_view key, const json::value& value) {
+    if (key == "displayName") {
+      w.name = text_of(&value);
+    } else if (key == "skins") {
+      w.skins = array_or_empty(value);
+    }
+  });
+  return w;
 }
 
 std::string catalogue_list_url(std::string_view path) {
@@ -103,13 +177,14 @@ content_tier_map content_tiers_from(const json::value& answer) {
 
 skin_data_map skin_data_map_from(const json::value& answer) {
   const json::array& data = common::require_array(answer, "data");
-  std::vector<skin_lists> skins;
+  std::vector<skin_members> skins;
   skins.reserve(data.size());
   skin_data_map map;
-  map.reserve(gather_skins(data, skins));
-  for (const skin_lists& s : skins) {
-    skin_data shared{base_icon(s), std::nullopt};
-    if (auto tier = text_member(*s.skin, "contentTierUuid")) shared.tier_uuid = std::string(*tier);
+  map.reserve(gather_skins(data, true, skins));
+  for (const skin_members& s : skins) {
+    // One record for the skin, shared by all its levels and chromas.
+    const auto shared =
+        std::make_shared<const skin_data>(skin_data{base_icon(s), owned(text_of(s.tier))});
     for (const json::array* list : {s.levels, s.chromas}) {
       for (const json::value& entry : *list) {
         map.insert_or_assign(common::require_string(entry, "uuid"), shared);
@@ -121,20 +196,20 @@ skin_data_map skin_data_map_from(const json::value& answer) {
 
 skin_weapon_map skin_weapon_map_from(const json::value& answer) {
   const json::array& data = common::require_array(answer, "data");
-  // Each weapon with the end of its skins in `skins`.
-  std::vector<std::pair<const json::value*, std::size_t>> weapons;
-  std::vector<skin_lists> skins;
+  // Each weapon's name with the end of its skins in `skins`.
+  std::vector<std::pair<std::optional<std::string_view>, std::size_t>> weapons;
+  std::vector<skin_members> skins;
   std::size_t entries = 0;
   for (const json::value& weapon : data) {
-    entries += gather_skins(list_member(weapon, "skins"), skins);
-    weapons.emplace_back(&weapon, skins.size());
+    const weapon_members w = read_weapon(weapon);
+    entries += gather_skins(*w.skins, false, skins);
+    weapons.emplace_back(w.name, skins.size());
   }
   skin_weapon_map map;
   map.reserve(entries);
   std::size_t begin = 0;
-  for (const auto& [weapon, end] : weapons) {
-    std::optional<std::string> name;
-    if (auto text = text_member(*weapon, "displayName")) name = std::string(*text);
+  for (const auto& [weapon_name, end] : weapons) {
+    const std::optional<std::string> name = owned(weapon_name);
     for (std::size_t i = begin; i < end; ++i) {
       for_each_weapon_skin_id(
           skins[i], [&](std::string_view uuid) { map.insert_or_assign(std::string(uuid), name); });
@@ -148,11 +223,13 @@ melee_skin_set melee_skin_ids_from(const json::value& answer) {
   const json::array& data = common::require_array(answer, "data");
   melee_skin_set ids;
   for (const json::value& weapon : data) {
-    std::string_view name = text_member(weapon, "displayName").value_or(std::string_view());
-    if (common::to_lower_ascii(common::trim(name)) != "melee") continue;
-    std::vector<skin_lists> skins;
-    ids.reserve(ids.size() + gather_skins(list_member(weapon, "skins"), skins));
-    for (const skin_lists& s : skins) {
+    const weapon_members w = read_weapon(weapon);
+    if (common::to_lower_ascii(common::trim(w.name.value_or(std::string_view()))) != "melee") {
+      continue;
+    }
+    std::vector<skin_members> skins;
+    ids.reserve(ids.size() + gather_skins(*w.skins, false, skins));
+    for (const skin_members& s : skins) {
       for_each_weapon_skin_id(s, [&](std::string_view uuid) { ids.emplace(uuid); });
     }
   }

@@ -8,12 +8,32 @@
 // gives them (no lower-casing); lookups compare them exactly.
 
 #include <boost/json/value.hpp>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace export_inventory {
+
+// The hash of the lookups' text keys. It takes any text (std::string, std::string_view, a
+// literal), so that find(), count() and contains() need no temporary std::string. It is
+// deliberately not noexcept: libstdc++ then keeps each key's hash in its node and never hashes a
+// stored key again when it walks a bucket.
+struct text_hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+// A map or set by text key with lookups by any text (see text_hash).
+template <typename T>
+using text_map = std::unordered_map<std::string, T, text_hash, std::equal_to<>>;
+using text_set = std::unordered_set<std::string, text_hash, std::equal_to<>>;
 
 // One rarity tier: its English `displayName` and its `displayIcon` (nullopt when missing).
 struct content_tier {
@@ -22,7 +42,7 @@ struct content_tier {
 };
 
 // Tier uuid (as given) -> tier.
-using content_tier_map = std::unordered_map<std::string, content_tier>;
+using content_tier_map = text_map<content_tier>;
 
 // What a skin level or chroma inherits from its skin: the skin's base image and its rarity.
 // `icon` is nullopt when the skin has no image at all, or "" when the skin's own `displayIcon`
@@ -33,14 +53,16 @@ struct skin_data {
   std::optional<std::string> tier_uuid;
 };
 
-// Skin level uuid or chroma uuid -> skin data.
-using skin_data_map = std::unordered_map<std::string, skin_data>;
+// Skin level uuid or chroma uuid -> the data of its skin. All levels and chromas of one skin
+// share one record (never null), so the map holds a skin's texts once, not once per entry:
+//   auto it = map.find(id); if (it != map.end()) use(it->second->icon, it->second->tier_uuid);
+using skin_data_map = text_map<std::shared_ptr<const skin_data>>;
 
 // Skin level uuid or chroma uuid -> the weapon's display name (nullopt when it has none).
-using skin_weapon_map = std::unordered_map<std::string, std::optional<std::string>>;
+using skin_weapon_map = text_map<std::optional<std::string>>;
 
 // Skin level and chroma uuids of every skin of the melee weapon.
-using melee_skin_set = std::unordered_set<std::string>;
+using melee_skin_set = text_set;
 
 // --- pure pieces -------------------------------------------------------------------------------
 

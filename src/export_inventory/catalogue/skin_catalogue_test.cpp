@@ -61,8 +61,8 @@ TEST_P(SkinDataBaseIcon, EveryLevelAndChromaGetsTheSkinBaseIcon) {
   skin_data_map map = skin_data_map_from(answer);
   ASSERT_EQ(map.size(), ids);
   for (const auto& [uuid, data] : map) {
-    EXPECT_EQ(data.icon, c.icon) << uuid;
-    EXPECT_EQ(data.tier_uuid, "tier-1") << uuid;
+    EXPECT_EQ(data->icon, c.icon) << uuid;
+    EXPECT_EQ(data->tier_uuid, "tier-1") << uuid;
   }
 }
 
@@ -110,9 +110,9 @@ TEST(SkinDataMapFrom, MissingTierLaterSkinWinsAndStrictUuids) {
     {"displayIcon": "b.png", "contentTierUuid": null}
   ]})"));
   EXPECT_EQ(map.size(), 2u);
-  EXPECT_EQ(map["a1"].tier_uuid, std::nullopt);
-  EXPECT_EQ(map["shared"].icon, "a.png");
-  EXPECT_EQ(map["shared"].tier_uuid, std::nullopt);
+  EXPECT_EQ(map.at("a1")->tier_uuid, std::nullopt);
+  EXPECT_EQ(map.at("shared")->icon, "a.png");
+  EXPECT_EQ(map.at("shared")->tier_uuid, std::nullopt);
 
   EXPECT_THROW(skin_data_map_from(parse_json(R"({"data": [{"levels": [{"displayIcon": "x"}]}]})")),
                std::runtime_error);
@@ -178,7 +178,7 @@ TEST_F(SkinCatalogueReads, ReadTheirOwnCacheKeys) {
       "skins": [{"levels": [{"uuid": "l"}]}]}]})");
 
   EXPECT_EQ(get_content_tiers().at("t").name, "Ultra Edition");
-  EXPECT_EQ(get_skin_data_map().at("l").tier_uuid, "t");
+  EXPECT_EQ(get_skin_data_map().at("l")->tier_uuid, "t");
   EXPECT_EQ(get_skin_weapon_map().at("l"), "Nahkampf");
   EXPECT_EQ(get_melee_skin_ids(), melee_skin_set{"l"});
 }

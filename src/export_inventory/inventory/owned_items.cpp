@@ -28,12 +28,6 @@ std::optional<std::string_view> text_member(const json::value& v, std::string_vi
   return std::string_view(field->get_string());
 }
 
-std::optional<std::string_view> non_empty_text(const json::value& v, std::string_view key) {
-  auto text = text_member(v, key);
-  if (text && text->empty()) return std::nullopt;
-  return text;
-}
-
 json::value text_or_null(std::optional<std::string_view> text) {
   if (!text) return nullptr;
   return json::string(*text);
@@ -69,9 +63,46 @@ struct valuation_lookups {
   const melee_skin_set& melee_skin_ids;
 };
 
-json::object enrich_item(std::size_t category, const std::string& id, const json::value& entry,
+// The members of a catalogue entry that an item record is built from, read in one pass over the
+// entry's members. Each is nullopt when absent, null or not a text.
+struct entry_texts {
+  std::optional<std::string_view> display_name;
+  std::optional<std::string_view> display_icon;
+  std::optional<std::string_view> full_transparent_icon;
+  std::optional<std::string_view> content_tier_uuid;
+};
+
+entry_texts read_entry(const json::value& entry) {
+  entry_texts texts;
+  const json::object* object = entry.if_object();
+  if (object == nullptr) return texts;
+  for (const json::key_value_pair& member : *object) {
+    const json::value& value = member.value();
+    if (!value.is_string()) continue;
+    const std::string_view key = member.key();
+    const std::string_view text = value.get_string();
+    if (key == "displayName") {
+      texts.display_name = text;
+    } else if (key == "displayIcon") {
+      texts.display_icon = text;
+    } else if (key == "fullTransparentIcon") {
+      texts.full_transparent_icon = text;
+    } else if (key == "contentTierUuid") {
+      texts.content_tier_uuid = text;
+    }
+  }
+  return texts;
+}
+
+std::optional<std::string_view> non_empty(std::optional<std::string_view> text) {
+  if (text && text->empty()) return std::nullopt;
+  return text;
+}
+
+json::object enrich_item(std::size_t category, std::string_view id, const json::value& entry,
                          const valuation_lookups& lookups) {
   const bool skin_level = category == SKIN_LEVELS;
+  const entry_texts texts = read_entry(entry);
 
   // A skin level's rarity belongs to its skin, so it comes from the skin data map only; the other
   // categories carry their own rarity.
@@ -80,22 +111,22 @@ json::object enrich_item(std::size_t category, const std::string& id, const json
   if (skin_level) {
     auto it = lookups.skin_data.find(id);
     if (it != lookups.skin_data.end()) {
-      skin = &it->second;
+      skin = it->second.get();
       if (skin->tier_uuid) tier_uuid = *skin->tier_uuid;
     }
   } else {
-    tier_uuid = text_member(entry, "contentTierUuid");
+    tier_uuid = texts.content_tier_uuid;
   }
 
   const content_tier* tier = nullptr;
   if (tier_uuid && !tier_uuid->empty()) {
-    auto it = lookups.content_tiers.find(std::string(*tier_uuid));
+    auto it = lookups.content_tiers.find(*tier_uuid);
     if (it != lookups.content_tiers.end()) tier = &it->second;
   }
 
   const bool melee = skin_level && lookups.melee_skin_ids.contains(id);
 
-  std::string_view display_name = text_member(entry, "displayName").value_or(std::string_view());
+  const std::string_view display_name = texts.display_name.value_or(std::string_view());
   std::string name = skin_level ? clean_skin_name(display_name) : std::string(display_name);
 
   std::optional<std::string_view> tier_name;
@@ -104,8 +135,8 @@ json::object enrich_item(std::size_t category, const std::string& id, const json
 
   std::optional<std::string_view> icon;
   if (skin && skin->icon && !skin->icon->empty()) icon = *skin->icon;
-  if (!icon) icon = non_empty_text(entry, "displayIcon");
-  if (!icon) icon = non_empty_text(entry, "fullTransparentIcon");
+  if (!icon) icon = non_empty(texts.display_icon);
+  if (!icon) icon = non_empty(texts.full_transparent_icon);
 
   json::object item;
   item.reserve(skin_level ? 7 : 6);
@@ -159,40 +190,57 @@ std::string category_warning(std::string_view category, std::string_view failure
          std::string(failure) + "). Wird uebersprungen.";
 }
 
+json::array enrich_category_from(std::size_t category, const json::array& owned_ids,
+                                const json::value& answer, const content_tier_map& content_tiers,
+                                const skin_data_map& skin_data,
+                                const skin_weapon_map& skin_weapons,
+                                const melee_skin_set& melee_skin_ids) {
+  if (category >= ITEM_TYPES.size()) throw std::out_of_range("Unbekannte Kategorie");
+  const valuation_lookups lookups{content_tiers, skin_data, skin_weapons, melee_skin_ids};
+  const catalogue_matches catalogue = match_catalogue(answer, owned_ids);
+  json::array items;
+  items.reserve(owned_ids.size());
+  for (const json::value& owned_id : owned_ids) {
+    if (!owned_id.is_string()) continue;
+    const std::string_view id = owned_id.get_string();
+    const json::value* entry = catalogue.at(id);
+    // Unknown to the catalogue (retired or not yet listed): nothing to name or value.
+    if (entry == nullptr) continue;
+    items.emplace_back(enrich_item(category, id, *entry, lookups));
+  }
+  return items;
+}
+
+namespace {
+
+// The owned ids of a category (none when the record lacks it). Looked up on the object itself:
+// the json.h readers take a value, and converting `owned` would copy it.
+const json::array& owned_ids_of(const json::object& owned, std::string_view key) {
+  static const json::array no_ids;
+  const json::value* ids = owned.if_contains(key);
+  return ids && ids->is_array() ? ids->get_array() : no_ids;
+}
+
+}  // namespace
+
 json::object enrich_items_from(const json::object& owned,
                                const std::array<catalogue_list, 5>& lists,
                                const content_tier_map& content_tiers,
                                const skin_data_map& skin_data, const skin_weapon_map& skin_weapons,
                                const melee_skin_set& melee_skin_ids, std::ostream& out) {
-  const valuation_lookups lookups{content_tiers, skin_data, skin_weapons, melee_skin_ids};
   json::object inventory;
   inventory.reserve(ITEM_TYPES.size());
   for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
     const std::string_view key = ITEM_TYPES[category].key;
     const catalogue_list& list = lists[category];
-    json::array items;
     if (!list.answer) {
       out << category_warning(key, list.failure) << std::endl;
-      inventory.emplace(key, std::move(items));
+      inventory.emplace(key, json::array());
       continue;
     }
-    // Looked up on the object itself: the json.h readers take a value, and converting `owned`
-    // would copy it.
-    static const json::array no_ids;
-    const json::value* owned_ids = owned.if_contains(key);
-    const json::array& ids = owned_ids && owned_ids->is_array() ? owned_ids->get_array() : no_ids;
-    const catalogue_matches catalogue = match_catalogue(*list.answer, ids);
-    items.reserve(ids.size());
-    std::string id;
-    for (const json::value& owned_id : ids) {
-      if (!owned_id.is_string()) continue;
-      const json::value* entry = catalogue.at(std::string_view(owned_id.get_string()));
-      // Unknown to the catalogue (retired or not yet listed): nothing to name or value.
-      if (entry == nullptr) continue;
-      id.assign(owned_id.get_string().begin(), owned_id.get_string().end());
-      items.emplace_back(enrich_item(category, id, *entry, lookups));
-    }
-    inventory.emplace(key, std::move(items));
+    inventory.emplace(key, enrich_category_from(category, owned_ids_of(owned, key), *list.answer,
+                                                content_tiers, skin_data, skin_weapons,
+                                                melee_skin_ids));
   }
   return inventory;
 }
@@ -200,19 +248,28 @@ json::object enrich_items_from(const json::object& owned,
 json::object enrich_items(const json::object& owned, const content_tier_map& content_tiers,
                           const skin_data_map& skin_data, const skin_weapon_map& skin_weapons,
                           const melee_skin_set& melee_skin_ids) {
-  std::array<catalogue_list, 5> lists;
+  // Each list is matched as soon as it is read, while its parsed entries are still in the
+  // processor's caches, and dropped before the next one is read. The result and the warnings
+  // are those of enrich_items_from() with all five lists.
+  json::object inventory;
+  inventory.reserve(ITEM_TYPES.size());
   for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
     const item_type& type = ITEM_TYPES[category];
+    json::value answer;
     try {
-      lists[category].answer =
+      answer =
           _cached_get_json(catalogue_url(std::string(type.catalogue_path) + "?language=" + LANG),
                            catalogue_cache_key(type));
     } catch (const common::RequestError& failure) {
-      lists[category].failure = failure.what();
+      std::cout << category_warning(type.key, failure.what()) << std::endl;
+      inventory.emplace(type.key, json::array());
+      continue;
     }
+    inventory.emplace(type.key,
+                      enrich_category_from(category, owned_ids_of(owned, type.key), answer,
+                                           content_tiers, skin_data, skin_weapons, melee_skin_ids));
   }
-  return enrich_items_from(owned, lists, content_tiers, skin_data, skin_weapons, melee_skin_ids,
-                           std::cout);
+  return inventory;
 }
 
 int64_t total_value_vp(const json::object& inventory) {

@@ -9,6 +9,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -63,6 +64,19 @@ struct catalogue_list {
 // The warning printed for a category whose catalogue list could not be had.
 std::string category_warning(std::string_view category, std::string_view failure);
 
+// One category's array of `inventory`: the enriched item records {id, name, icon, tier,
+// tier_icon, price_vp[, weapon]} of `owned_ids` (the owned ids of ITEM_TYPES[category]) in their
+// order, named from `answer`, the category's catalogue list. Items the list does not know and
+// ids that are not texts are skipped. Throws std::runtime_error when `answer` has no `data` array
+// or an entry has no text `uuid`, std::out_of_range when `category` is not an index of
+// ITEM_TYPES.
+boost::json::array enrich_category_from(std::size_t category, const boost::json::array& owned_ids,
+                                        const boost::json::value& answer,
+                                        const content_tier_map& content_tiers,
+                                        const skin_data_map& skin_data,
+                                        const skin_weapon_map& skin_weapons,
+                                        const melee_skin_set& melee_skin_ids);
+
 // `inventory`: all five category keys in ITEM_TYPES order, each with an array of enriched item
 // records {id, name, icon, tier, tier_icon, price_vp[, weapon]} in the order of `owned` (a
 // missing category counts as empty). `lists[i]` is the catalogue list of ITEM_TYPES[i]. Items the
@@ -76,10 +90,11 @@ boost::json::object enrich_items_from(const boost::json::object& owned,
                                       const skin_weapon_map& skin_weapons,
                                       const melee_skin_set& melee_skin_ids, std::ostream& out);
 
-// Reads the five catalogue lists through the response cache (default maximum age) and calls
-// enrich_items_from() with standard output for the warnings. A request failure for which no cache
-// file exists only skips its category; a malformed answer throws std::runtime_error. The weapon
-// map and the melee set are optional and count as empty when omitted.
+// Reads the five catalogue lists through the response cache (default maximum age), each matched
+// as soon as it is read, and returns what enrich_items_from() returns for them, with standard
+// output for the warnings. A request failure for which no cache file exists only skips its
+// category; a malformed answer throws std::runtime_error. The weapon map and the melee set are
+// optional and count as empty when omitted.
 boost::json::object enrich_items(const boost::json::object& owned,
                                  const content_tier_map& content_tiers,
                                  const skin_data_map& skin_data,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,10 +30,18 @@ const content_tier_map TIERS = {
     {"t-battlepass", {"Battlepass Edition", "bp.png"}},
 };
 
+std::shared_ptr<const skin_data> skin(std::optional<std::string> icon,
+                                      std::optional<std::string> tier_uuid) {
+  return std::make_shared<const skin_data>(skin_data{std::move(icon), std::move(tier_uuid)});
+}
+
 const skin_data_map SKIN_DATA = {
-    {"vandal-2", {"vandal-base.png", "t-premium"}}, {"knife-1", {"knife-base.png", "t-premium"}},
-    {"fist-2", {std::nullopt, "t-select"}},         {"sheriff-1", {"", "t-deluxe"}},
-    {"melee-sheriff", {"ms.png", "t-deluxe"}},      {"bp-skin", {"bp-skin.png", "t-battlepass"}},
+    {"vandal-2", skin("vandal-base.png", "t-premium")},
+    {"knife-1", skin("knife-base.png", "t-premium")},
+    {"fist-2", skin(std::nullopt, "t-select")},
+    {"sheriff-1", skin("", "t-deluxe")},
+    {"melee-sheriff", skin("ms.png", "t-deluxe")},
+    {"bp-skin", skin("bp-skin.png", "t-battlepass")},
 };
 
 const skin_weapon_map WEAPONS = {
@@ -194,6 +203,25 @@ TEST(EnrichItems, MalformedCatalogueListsThrow) {
                std::runtime_error);
 }
 
+TEST(EnrichItems, OneCategoryIsItsArrayOfTheInventory) {
+  std::ostringstream out;
+  const json::object owned = owned_fixture();
+  const std::array<catalogue_list, 5> lists = lists_fixture();
+  const json::object inventory =
+      enrich_items_from(owned, lists, TIERS, SKIN_DATA, WEAPONS, MELEE, out);
+  for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
+    const std::string_view key = ITEM_TYPES[category].key;
+    EXPECT_TRUE(json_equal(enrich_category_from(category, owned.at(key).as_array(),
+                                                 *lists[category].answer, TIERS, SKIN_DATA,
+                                                 WEAPONS, MELEE),
+                           inventory.at(key)))
+        << key;
+  }
+  EXPECT_THROW(enrich_category_from(ITEM_TYPES.size(), json::array(), *lists[0].answer, TIERS,
+                                    SKIN_DATA, WEAPONS, MELEE),
+               std::out_of_range);
+}
+
 TEST(OwnedItems, EntitlementItemIdsKeepOrderAndDuplicates) {
   EXPECT_EQ(common::to_json_compact(entitlement_item_ids(parse_json(R"({"ItemTypeID": "t",
       "Entitlements": [{"TypeID": "x", "ItemID": "b"}, {"ItemID": "a"}, {"ItemID": "b"}]})"))),
@@ -238,6 +266,12 @@ TEST(EnrichItems, ReadsListsThroughTheCache) {
   EXPECT_TRUE(inventory.at("sprays").as_array().empty());
   EXPECT_EQ(inventory.at("skin_levels").as_array().size(), 8u);
   EXPECT_EQ(inventory.at("titles").as_array().size(), 1u);
+  // Matching each list as it is read gives the records of the lists taken all at once.
+  std::array<catalogue_list, 5> lists = lists_fixture();
+  lists[2] = catalogue_list{std::nullopt, "unreachable"};
+  std::ostringstream warnings;
+  EXPECT_TRUE(json_equal(inventory, enrich_items_from(owned_fixture(), lists, TIERS, SKIN_DATA,
+                                                      WEAPONS, MELEE, warnings)));
 
   // Without the optional lookups there are no weapon names and no melee prices.
   testing::internal::CaptureStdout();
