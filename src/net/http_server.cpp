@@ -343,8 +343,11 @@ void http_server::start() {
     s.acceptor.reset();
     s.ssl_ctx.reset();
     s.ioc.reset();
+    // The system's own words ("Address already in use"), without Boost's source location.
+    const auto* sys = dynamic_cast<const boost::system::system_error*>(&e);
     throw std::runtime_error(std::string("http_server: cannot listen on 127.0.0.1:") +
-                             std::to_string(s.options.port) + ": " + e.what());
+                             std::to_string(s.options.port) + ": " +
+                             (sys ? sys->code().message() : std::string(e.what())));
   }
   s.do_accept();
   int n = s.options.threads < 1 ? 1 : s.options.threads;

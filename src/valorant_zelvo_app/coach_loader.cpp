@@ -1,13 +1,16 @@
 #include "valorant_zelvo_app/coach_loader.h"
 
+#include "zelvo_coach/overview.h"
+
 namespace valorant_zelvo_app {
 
 coach_module load_coach() {
-  // The coach is not part of this build yet. Once the zelvo_coach library exists, this becomes
-  //   return {&zelvo_coach::build_overview, {}};
-  // (plus zelvo_coach among the module's DEPS); nothing else in the program changes.
+  // The coach is linked into the program; a build without it would return a module with an
+  // empty build_overview and its reason here, and nothing else in the program changes.
   coach_module coach;
-  coach.load_error = "zelvo_coach ist in dieser Version nicht enthalten";
+  coach.build_overview = [](std::string_view region) {
+    return zelvo_coach::build_overview(region);
+  };
   return coach;
 }
 

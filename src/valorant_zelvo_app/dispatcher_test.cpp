@@ -69,13 +69,21 @@ TEST_F(RecordingCoach, GetsTheCleanedRegion) {
 }
 
 TEST(CoachOperation, ErrorRecords) {
-  // The coach is not part of this build: the dispatcher answers with the fixed record.
-  EXPECT_FALSE(app_coach().loaded());
-  EXPECT_EQ(app_coach().load_error, "zelvo_coach ist in dieser Version nicht enthalten");
-  json::value expected =
-      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})");
-  EXPECT_TRUE(json_equal(dispatch("coach_get_overview", args({"eu"})), expected));
-  EXPECT_TRUE(json_equal(dispatch("coach_get_overview", {}), expected));
+  EXPECT_TRUE(app_coach().loaded());
+  EXPECT_TRUE(app_coach().load_error.empty());
+  {
+    // Without a lockfile the coach answers with the lockfile message, unchanged.
+    test_support::isolated_home home;
+    EXPECT_TRUE(json_equal(dispatch("coach_get_overview", args({"eu"})),
+                           json::object{{"ok", false}, {"error", LOCKFILE_MESSAGE}}));
+  }
+
+  // A coach that could not be loaded answers with the fixed record.
+  coach_module missing;
+  missing.load_error = "nicht enthalten";
+  EXPECT_TRUE(json_equal(
+      coach_get_overview(std::string("eu"), missing),
+      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})")));
 
   coach_module failing;
   failing.build_overview = [](std::string_view) -> json::object {

@@ -201,10 +201,8 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   ASSERT_TRUE(port) << app.out() << app.err();
   EXPECT_GT(*port, FIRST);
   const std::string origin = "http://localhost:" + std::to_string(*port);
-  EXPECT_EQ(app.out(),
-            "[Coach] Modul nicht geladen: zelvo_coach ist in dieser Version nicht enthalten\n"
-            "Server laeuft. Falls sich kein Browser geoeffnet hat, manuell aufrufen: " +
-                origin + "/app_ui.html\n");
+  EXPECT_EQ(app.out(), "Server laeuft. Falls sich kein Browser geoeffnet hat, manuell aufrufen: " +
+                           origin + "/app_ui.html\n");
 
   // The page itself, and the Host guard.
   net::testing::test_client http;
@@ -252,10 +250,10 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   for (const auto& line : progress)
     EXPECT_NE(app.out().find("\n" + line + "\n"), std::string::npos) << line;
 
-  // coach_get_overview
-  EXPECT_TRUE(json_equal(
-      p.call("coach_get_overview", {"eu"}),
-      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})")));
+  // coach_get_overview: the coach syncs the world's matches and evaluates the newest.
+  json::value overview = p.call("coach_get_overview", {"eu"});
+  EXPECT_TRUE(common::get_bool(overview, "ok")) << common::to_json_compact(overview);
+  EXPECT_FALSE(common::get_object(overview, "last_match").empty());
 
   // The file exports, with scripted dialog answers.
   common::write_file_atomic(answers, saved("bild.png") + "\n" + saved("wand") + "\n" +
@@ -327,7 +325,7 @@ TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
   ASSERT_TRUE(status) << app.out();
   EXPECT_EQ(*status, 0);
   std::string out = app.out();
-  EXPECT_NE(out.find("\nServer konnte nicht gestartet werden: "), std::string::npos) << out;
+  EXPECT_EQ(out.rfind("Server konnte nicht gestartet werden: ", 0), 0u) << out;
   EXPECT_NE(out.find("127.0.0.1:" + std::to_string(FIRST) + ":"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - std::string("Enter zum Beenden...").size()),
             "Enter zum Beenden...");

@@ -18,7 +18,7 @@
 namespace coach_testing {
 
 using zelvo_coach::test_docs::make_match;
-using zelvo_coach::test_docs::match_spec;
+using zelvo_coach::test_docs::match_plan;
 
 class coach_world : public test_support::emulator_test {
  protected:
@@ -32,9 +32,9 @@ class coach_world : public test_support::emulator_test {
   }
 
   // The i-th match of a history: one hour older for each step, queues in a fixed rotation.
-  match_spec spec(int i, std::string queue = "") const {
+  match_plan planned_match(int i, std::string queue = "") const {
     static const char* QUEUES[] = {"competitive", "unrated", "swiftplay", "premier", "deathmatch"};
-    match_spec s;
+    match_plan s;
     s.id = "m-" + std::to_string(1000 + i);
     s.puuid = puuid;
     s.start_ms = 1747771200000 - int64_t{i} * 3600000;
@@ -44,13 +44,13 @@ class coach_world : public test_support::emulator_test {
     return s;
   }
 
-  std::vector<match_spec> specs(int n) const {
-    std::vector<match_spec> out;
-    for (int i = 0; i < n; ++i) out.push_back(spec(i));
+  std::vector<match_plan> planned_matches(int n) const {
+    std::vector<match_plan> out;
+    for (int i = 0; i < n; ++i) out.push_back(planned_match(i));
     return out;
   }
 
-  void write_match(const match_spec& s) { write_document(s.id, make_match(s)); }
+  void write_match(const match_plan& s) { write_document(s.id, make_match(s)); }
 
   void write_document(const std::string& id, const boost::json::value& doc) {
     test_support::write_world_file(world, "pd/eu/match-details/v1/matches/" + id + ".json",
@@ -58,9 +58,9 @@ class coach_world : public test_support::emulator_test {
   }
 
   // Writes the documents and lists them, newest first, as the player's match history.
-  void write_history(const std::vector<match_spec>& listed, bool with_documents = true) {
+  void write_history(const std::vector<match_plan>& listed, bool with_documents = true) {
     boost::json::array history;
-    for (const match_spec& s : listed) {
+    for (const match_plan& s : listed) {
       if (with_documents) write_match(s);
       history.push_back(boost::json::object{
           {"MatchID", s.id}, {"GameStartTime", s.start_ms}, {"QueueID", s.queue}});
@@ -80,7 +80,7 @@ class coach_world : public test_support::emulator_test {
     return ids;
   }
 
-  static std::vector<std::string> ids_of(const std::vector<match_spec>& listed, size_t from,
+  static std::vector<std::string> ids_of(const std::vector<match_plan>& listed, size_t from,
                                          size_t to) {
     std::vector<std::string> ids;
     for (size_t i = from; i < to; ++i) ids.push_back(listed[i].id);

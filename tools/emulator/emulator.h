@@ -65,7 +65,7 @@ struct fault {
   // METHOD and PATH come first, then any of: status=N, sequence=A,B,... (each a status, "drop",
   // "not-json" or "ok"), drop, not-json, retry-after=S, delay=MS. Throws std::invalid_argument
   // naming the problem when the text has another form.
-  static fault parse(std::string_view spec);
+  static fault parse(std::string_view text);
 
   // Whether this switch applies to a request with that method and path (no query).
   bool matches(std::string_view request_method, std::string_view request_path) const;

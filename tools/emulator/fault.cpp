@@ -72,14 +72,14 @@ bool fault::matches(std::string_view request_method, std::string_view request_pa
   return glob_match(path, request_path);
 }
 
-fault fault::parse(std::string_view spec) {
+fault fault::parse(std::string_view text) {
   std::vector<std::string> words;
-  for (const auto& w : common::split(common::trim(spec), ' ')) {
+  for (const auto& w : common::split(common::trim(text), ' ')) {
     if (!w.empty()) words.push_back(w);
   }
   if (words.size() < 3) {
     throw std::invalid_argument("fault: expected \"METHOD PATH SWITCH...\", got \"" +
-                                std::string(spec) + "\"");
+                                std::string(text) + "\"");
   }
   fault f;
   f.method = words[0] == "*" ? "*" : upper(words[0]);
@@ -119,7 +119,7 @@ fault fault::parse(std::string_view spec) {
     }
   }
   if (!has_action) {
-    throw std::invalid_argument("fault: \"" + std::string(spec) +
+    throw std::invalid_argument("fault: \"" + std::string(text) +
                                 "\" names no status, sequence, drop, not-json or delay");
   }
   return f;

@@ -1,6 +1,6 @@
 // zelvo-emulator: serves a world until SIGINT/SIGTERM, or writes a generated world.
 //
-//   zelvo-emulator --world DIR [--request-log FILE] [--fault SPEC]... [--http-port N]
+//   zelvo-emulator --world DIR [--request-log FILE] [--fault SWITCH]... [--http-port N]
 //                  [--local-port N]
 //   zelvo-emulator --generate DIR --seed N --size small|realistic
 //
@@ -27,7 +27,7 @@ volatile std::sig_atomic_t g_stop = 0;
 extern "C" void on_signal(int) { g_stop = 1; }
 
 constexpr const char* USAGE =
-    "usage: zelvo-emulator --world DIR [--request-log FILE] [--fault SPEC]... [--http-port N] "
+    "usage: zelvo-emulator --world DIR [--request-log FILE] [--fault SWITCH]... [--http-port N] "
     "[--local-port N]\n"
     "       zelvo-emulator --generate DIR --seed N --size small|realistic\n";
 

@@ -1,0 +1,312 @@
+#include "zelvo_coach/evaluation.h"
+
+#include <algorithm>
+
+#include "common/json.h"
+#include "common/rounding.h"
+
+namespace zelvo_coach {
+
+namespace json = boost::json;
+
+namespace {
+
+// Integer figures of the record (counts, acs, adr); absent or null count 0.
+int64_t count_of(const json::object& a, std::string_view key) { return common::get_int(a, key); }
+
+// One-decimal figures (rates, percentages); absent or null count 0.0.
+double rate_of(const json::object& a, std::string_view key) { return common::get_double(a, key); }
+
+int64_t overpeek_count(const json::object& a) {
+  int64_t n = 0;
+  for (const json::value& d : common::get_array(a, "death_locations")) {
+    if (common::get_bool(d, "overpeek")) ++n;
+  }
+  return n;
+}
+
+// The multikill count of one level, under its decimal text in `multikills`.
+int64_t multikill_count(const json::object& a, std::string_view level) {
+  return common::get_int(common::get_object(a, "multikills"), level);
+}
+
+json::object tile(std::string_view label, json::value value, std::string_view unit,
+                  std::string_view color, std::string sub, std::string_view info, bool neutral) {
+  json::object t;
+  t["label"] = label;
+  t["value"] = std::move(value);
+  t["unit"] = unit;
+  t["color"] = color;
+  t["sub"] = std::move(sub);
+  t["info"] = info;
+  t["neutral"] = neutral;
+  return t;
+}
+
+// The side comparisons are decided on the exact fractions aw/ap and dw/dp: in doubles a gap of
+// exactly 25 points (5/6 against 7/12) comes out as 24.999... and the rule would silently fail.
+// Both need ap > 0 and dp > 0.
+bool attack_leads_by_25(const side_counts& s) {
+  return 100 * s.aw * s.dp - 100 * s.dw * s.ap >= 25 * s.ap * s.dp;
+}
+bool defence_leads_by_25(const side_counts& s) {
+  return 100 * s.dw * s.ap - 100 * s.aw * s.dp >= 25 * s.ap * s.dp;
+}
+
+}  // namespace
+
+std::string_view _band(double v, double good, double ok, bool invert) {
+  if (invert) {
+    if (v <= good) return GOOD;
+    if (v <= ok) return OK;
+    return BAD;
+  }
+  if (v >= good) return GOOD;
+  if (v >= ok) return OK;
+  return BAD;
+}
+
+json::array _tiles(const json::object& a, bool hs_meaningful) {
+  const int64_t acs = count_of(a, "acs");
+  const double hs = rate_of(a, "hs_pct");
+  const double kast = rate_of(a, "kast");
+  const double fd_rate = rate_of(a, "first_death_rate");
+  const double trade_rate = rate_of(a, "trade_rate");
+  const double entry_rate = rate_of(a, "entry_win_rate");
+
+  json::array tiles;
+  tiles.reserve(6);
+  tiles.emplace_back(
+      tile("ACS", acs, "", _band(static_cast<double>(acs), 230, 190), "Kampfwert / Runde",
+           "Average Combat Score – Riots Gesamt-Leistungswert pro Runde (Damage, Kills, Assists). "
+           "Höher = mehr Impact. ~230+ ist stark.",
+           false));
+  tiles.emplace_back(
+      tile("Kopfschuss", hs, "%", hs_meaningful ? _band(hs, 25, 18) : NEUTRAL,
+           hs_meaningful ? "Kopfschuss-Quote" : "n/a · Spray-Waffe",
+           "Kopfschuss-Quote deiner Treffer. Bei Spray-Waffen (Odin/Ares) oder Snipern kaum "
+           "aussagekräftig – da zählt Body-Damage bzw. der eine Schuss.",
+           !hs_meaningful));
+  tiles.emplace_back(
+      tile("KAST", kast, "%", _band(kast, 70, 60), "Runden mit Beitrag",
+           "Anteil der Runden, in denen du etwas beigetragen hast: Kill, Assist, ein Trade ODER "
+           "Überleben. 70 %+ heißt: du bist fast nie wirkungslos.",
+           false));
+  tiles.emplace_back(tile(
+      "First Deaths", fd_rate, "%", _band(fd_rate, 10, 15, true),
+      fill_text("{first_deaths} von {rounds} Runden",
+                {{"first_deaths", format_whole(count_of(a, "first_deaths"))},
+                 {"rounds", format_whole(count_of(a, "rounds"))}}),
+      "Wie oft du das ERSTE Opfer der Runde warst. Niedrig = du verschenkst die Eröffnung nicht "
+      "und lässt dein Team nicht in Unterzahl starten.",
+      false));
+  tiles.emplace_back(
+      tile("Getradet", trade_rate, "%", _band(trade_rate, 50, 30),
+           fill_text("{deaths_traded} von {deaths} Toden gerächt",
+                     {{"deaths_traded", format_whole(count_of(a, "deaths_traded"))},
+                      {"deaths", format_whole(count_of(a, "deaths"))}}),
+           "Anteil deiner Tode, die ein Teammate sofort gerächt (getradet) hat. Hoch = du stirbst "
+           "nicht umsonst. Niedrig = du stirbst zu isoliert.",
+           false));
+  tiles.emplace_back(tile(
+      "Entry-Winrate", common::round_int(entry_rate), "%", _band(entry_rate, 60, 40),
+      fill_text("{first_kills} Opener geholt",
+                {{"first_kills", format_whole(count_of(a, "first_kills"))}}),
+      "Wenn du den ersten Kill der Runde holst – wie oft ihr die Runde dann auch gewinnt.", false));
+  return tiles;
+}
+
+side_counts _side_split(const json::object& a) {
+  side_counts s;
+  for (const json::value& r : common::get_array(a, "rounds_detail")) {
+    const std::string side = common::get_string(r, "side");
+    const bool won = common::get_bool(r, "won");
+    if (side == "atk") {
+      ++s.ap;
+      if (won) ++s.aw;
+    } else if (side == "def") {
+      ++s.dp;
+      if (won) ++s.dw;
+    }
+  }
+  return s;
+}
+
+int64_t _weakness_seed(const json::object& a) {
+  return common::trunc_int(rate_of(a, "acs")) + count_of(a, "kills") + count_of(a, "deaths");
+}
+
+int64_t _focus_seed(const json::object& a) {
+  return _weakness_seed(a) + common::trunc_int(rate_of(a, "kast"));
+}
+
+narrative _narrative(const json::object& a, std::string_view prim_name, int64_t prim_n,
+                     std::string_view prim_cat) {
+  narrative out;
+  out.hs_meaningful = prim_cat != "Heavy" && prim_cat != "Sniper";
+
+  const int64_t kills = count_of(a, "kills");
+  const int64_t deaths = count_of(a, "deaths");
+  const int64_t first_deaths = count_of(a, "first_deaths");
+  const int64_t first_kills = count_of(a, "first_kills");
+  const int64_t clutches = count_of(a, "clutches_won");
+  const int64_t adr = count_of(a, "adr");
+  const int64_t aces = count_of(a, "aces");
+  const double fd_rate = rate_of(a, "first_death_rate");
+  const double kast = rate_of(a, "kast");
+  const double no_trade_rate = rate_of(a, "no_trade_rate");
+  const double entry_rate = rate_of(a, "entry_win_rate");
+  const int64_t overpeeks = overpeek_count(a);
+  const side_counts s = _side_split(a);
+  const bool sides_known = s.ap > 0 && s.dp > 0;
+
+  // overpeeks >= max(3, deaths x 0.33), compared in whole numbers (100 x overpeeks >= 33 x deaths).
+  const bool high_overpeek = deaths >= 8 && overpeeks >= 3 && 100 * overpeeks >= 33 * deaths;
+  const bool defence_lags = sides_known && attack_leads_by_25(s) && s.dp >= 5;
+  const bool attack_lags = sides_known && defence_leads_by_25(s) && s.ap >= 5;
+  const bool untraded = deaths >= 8 && no_trade_rate >= 70;
+
+  const std::string fd_rate_text = format_one_decimal(fd_rate);
+  const std::string kast_text = format_one_decimal(kast);
+  const std::string kills_text = format_whole(kills);
+  const std::string deaths_text = format_whole(deaths);
+
+  // Strengths, in rule order; only the first five are kept.
+  std::vector<std::string>& st = out.strengths;
+  if (fd_rate <= 10) {
+    st.push_back(fill_text(
+        "Diszipliniert am Rundenstart – nur <b>{first_deaths} First Deaths</b> "
+        "({first_death_rate} %).",
+        {{"first_deaths", format_whole(first_deaths)}, {"first_death_rate", fd_rate_text}}));
+  }
+  if (adr >= 150) {
+    st.push_back(
+        fill_text("<b>{adr} ADR</b> – du machst konstant Schaden, nicht nur vereinzelte Kills.",
+                  {{"adr", format_whole(adr)}}));
+  }
+  if (aces >= 1) {
+    st.push_back(fill_text("<b>{aces} Ace</b> – du hast eine ganze Runde im Alleingang geholt.",
+                           {{"aces", format_whole(aces)}}));
+  } else if (const int64_t mk = multikill_count(a, "3") + multikill_count(a, "4"); mk >= 2) {
+    st.push_back(fill_text(
+        "<b>{multikill_rounds} Multikill-Runden</b> (3K+) – du kannst Runden allein drehen.",
+        {{"multikill_rounds", format_whole(mk)}}));
+  }
+  if (sides_known && attack_leads_by_25(s) && s.ap >= 5) {
+    st.push_back(fill_text("Starker Angriff: <b>{aw}/{ap} Attack-Runden</b> gewonnen.",
+                           {{"aw", format_whole(s.aw)}, {"ap", format_whole(s.ap)}}));
+  } else if (sides_known && defence_leads_by_25(s) && s.dp >= 5) {
+    st.push_back(fill_text("Starke Verteidigung: <b>{dw}/{dp} Defense-Runden</b> gewonnen.",
+                           {{"dw", format_whole(s.dw)}, {"dp", format_whole(s.dp)}}));
+  }
+  // prim_n >= 0.4 x max(1, kills), in whole numbers.
+  if (!prim_name.empty() && 10 * prim_n >= 4 * std::max<int64_t>(1, kills)) {
+    std::string_view text;
+    if (prim_cat == "Heavy") {
+      text =
+          "<b>{prim_name}-Impact</b>: {prim_n} deiner {kills} Kills mit der {prim_name} – du "
+          "machst Druck auf Chokes und spammst Smokes/Wände effektiv zu.";
+    } else if (prim_cat == "Sniper") {
+      text =
+          "<b>{prim_name}-Impact</b>: {prim_n} deiner {kills} Kills mit der {prim_name} – du "
+          "hältst dein Gewicht als AWPer.";
+    } else {
+      text =
+          "<b>{prim_name}</b> als Hauptwaffe: {prim_n} deiner {kills} Kills – solide "
+          "Waffenbeherrschung.";
+    }
+    st.push_back(fill_text(text, {{"prim_name", std::string(prim_name)},
+                                  {"prim_n", format_whole(prim_n)},
+                                  {"kills", kills_text}}));
+  }
+  if (kast >= 72) {
+    st.push_back(fill_text("<b>KAST {kast} %</b> – in fast jeder Runde trägst du etwas bei.",
+                           {{"kast", kast_text}}));
+  }
+  if (first_kills >= 2 && entry_rate >= 60) {
+    st.push_back(fill_text(
+        "Holst du den Opener, gewinnt ihr die Runde (<b>{entry_win_rate} % Entry-Winrate</b>).",
+        {{"entry_win_rate", format_whole(common::round_int(entry_rate))}}));
+  }
+  if (clutches >= 1) {
+    st.push_back(
+        fill_text("<b>{clutches_won} Clutch(es)</b> gewonnen – du hältst die Nerven in "
+                  "Unterzahl.",
+                  {{"clutches_won", format_whole(clutches)}}));
+  }
+  if (st.size() > 5) st.resize(5);
+
+  // Weaknesses, in rule order; only the first three are kept.
+  const int64_t n_seed = _weakness_seed(a);
+  std::vector<weakness>& wk = out.weaknesses;
+  if (high_overpeek) {
+    wk.push_back({"overpeek",
+                  fill_text("<b>{overpeeks} deiner {deaths} Tode sind Overpeeks</b> – du stirbst "
+                            "kurz nach deinem eigenen Kill.",
+                            {{"overpeeks", format_whole(overpeeks)}, {"deaths", deaths_text}}),
+                  std::string(_pick(DETAIL_OVERPEEK, n_seed))});
+  }
+  if (untraded && !high_overpeek) {
+    wk.push_back({"untraded",
+                  fill_text("{deaths_no_trade} deiner {deaths} Tode wurden <b>NICHT getradet</b> "
+                            "({no_trade_rate} %).",
+                            {{"deaths_no_trade", format_whole(count_of(a, "deaths_no_trade"))},
+                             {"deaths", deaths_text},
+                             {"no_trade_rate", format_one_decimal(no_trade_rate)}}),
+                  std::string(_pick(DETAIL_UNTRADED, n_seed + 1))});
+  }
+  if (defence_lags) {
+    wk.push_back({"defense",
+                  fill_text("Deine Defense hinkt: nur <b>{dw}/{dp} Verteidigungsrunden</b> "
+                            "gewonnen (vs. {aw}/{ap} Attack).",
+                            {{"dw", format_whole(s.dw)},
+                             {"dp", format_whole(s.dp)},
+                             {"aw", format_whole(s.aw)},
+                             {"ap", format_whole(s.ap)}}),
+                  std::string(_pick(DETAIL_DEFENSEWEAK, n_seed + 2))});
+  } else if (attack_lags) {
+    wk.push_back({"attack",
+                  fill_text("Dein Angriff hinkt: nur <b>{aw}/{ap} Angriffsrunden</b> gewonnen "
+                            "(vs. {dw}/{dp} Defense).",
+                            {{"dw", format_whole(s.dw)},
+                             {"dp", format_whole(s.dp)},
+                             {"aw", format_whole(s.aw)},
+                             {"ap", format_whole(s.ap)}}),
+                  std::string(_pick(DETAIL_ATTACKWEAK, n_seed + 3))});
+  }
+  if (fd_rate > 15) {
+    wk.push_back({"firstdeath",
+                  fill_text("Hohe First-Death-Rate ({first_death_rate} %, {first_deaths} Runden).",
+                            {{"first_death_rate", fd_rate_text},
+                             {"first_deaths", format_whole(first_deaths)}}),
+                  std::string(_pick(DETAIL_FIRSTDEATH, n_seed + 4))});
+  }
+  if (kast < 65) {
+    wk.push_back({"kast", fill_text("KAST nur {kast} %.", {{"kast", kast_text}}),
+                  std::string(_pick(DETAIL_KAST, n_seed + 5))});
+  }
+  if (wk.empty() && clutches == 0) {
+    wk.push_back(
+        {"noclutch", "Keine Clutch gewonnen.", std::string(_pick(DETAIL_NOCLUTCH, n_seed + 6))});
+  }
+  if (wk.size() > 3) wk.resize(3);
+
+  // Focus: the first rule that holds picks the pool. A weak attack has no focus rule of its own.
+  const int64_t f_seed = _focus_seed(a);
+  text_pool pool = FOCUS_SOLID;
+  if (high_overpeek) {
+    pool = FOCUS_OVERPEEK;
+  } else if (defence_lags) {
+    pool = FOCUS_DEFENSE;
+  } else if (untraded) {
+    pool = FOCUS_TRADE;
+  } else if (fd_rate > 15) {
+    pool = FOCUS_FIRSTDEATH;
+  } else if (kast < 65) {
+    pool = FOCUS_KAST;
+  }
+  out.focus = std::string(_pick(pool, f_seed));
+  return out;
+}
+
+}  // namespace zelvo_coach

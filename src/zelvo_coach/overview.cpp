@@ -1,0 +1,272 @@
+#include "zelvo_coach/overview.h"
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "common/errors.h"
+#include "common/json.h"
+#include "common/local_time.h"
+#include "common/rounding.h"
+#include "common/text.h"
+#include "zelvo_coach/evaluation.h"
+#include "zelvo_coach/match_store.h"
+
+namespace zelvo_coach {
+
+namespace json = boost::json;
+
+namespace {
+
+// The last instant the calendar conversion accepts: 9999-12-31 23:59:59.999 UTC.
+constexpr int64_t LAST_CONVERTIBLE_MS = 253402300799999;
+
+json::object error_result(const std::string& message) {
+  return json::object{{"ok", false}, {"error", message}};
+}
+
+// The entry of a lookup table, or an empty object when the key is not in it.
+const json::object& table_entry(const json::object& table, std::string_view key) {
+  return common::get_object(table, key);
+}
+
+// The form, sections, session and guide of the overview are evaluated by their own module;
+// until it is part of the coach they carry the values they have for an empty input, so the
+// record keeps its shape for the page.
+json::object empty_form() {
+  return json::object{
+      {"status", "STABIL"},
+      {"color", OK},
+      {"note",
+       "aus 0 gesammelten Matches · ab ~5 Spielen wird der Trend (Hot Streak / Tilt) "
+       "aussagekräftig"},
+      {"pips", json::array{}},
+      {"sample", 0},
+  };
+}
+
+json::object empty_sections() {
+  auto side = [] { return json::object{{"won", 0}, {"played", 0}, {"pct", 0}}; };
+  auto bucket = [](std::string_view key, std::string_view label) {
+    return json::object{{"key", key},  {"label", label}, {"won", 0},
+                        {"played", 0}, {"pct", 0},       {"kills", 0}};
+  };
+  return json::object{
+      {"sides", json::object{{"atk", side()}, {"def", side()}}},
+      {"economy", json::array{bucket("eco", "Eco / Save"), bucket("force", "Force / Light"),
+                              bucket("full", "Full-Buy")}},
+      {"weapons", json::array{}},
+      {"opening", json::object{{"fk", 0}, {"fd", 0}, {"fk_winrate", 0}, {"duel_winrate", 0}}},
+      {"deaths", json::object{{"total", 0},
+                              {"untraded", 0},
+                              {"utility", 0},
+                              {"overpeek", 0},
+                              {"weapons", json::array{}},
+                              {"most_common", nullptr}}},
+      {"deathmaps", json::array{}},
+      {"agents", json::array{}},
+      {"maps", json::array{}},
+  };
+}
+
+// The map's name from the coach map table, else from its asset path.
+std::string map_name(const json::object& maps, const std::string& url) {
+  std::string name = common::get_string(table_entry(maps, url), "name");
+  return name.empty() ? _map_name_from_url(url) : name;
+}
+
+std::string kda_text(const json::object& m) {
+  return std::to_string(common::get_int(m, "kills")) + "/" +
+         std::to_string(common::get_int(m, "deaths")) + "/" +
+         std::to_string(common::get_int(m, "assists"));
+}
+
+json::object last_match_record(const json::object& newest, const json::object& weapons,
+                               const json::object& agents, const json::object& maps) {
+  const json::object& weapon =
+      table_entry(weapons, common::to_lower_ascii(common::get_string(newest, "primary_weapon")));
+  std::string prim_name = common::get_string(weapon, "name");
+  std::string prim_cat = common::get_string(weapon, "category");
+  int64_t prim_n = common::get_int(newest, "primary_weapon_kills", 0);
+
+  narrative story = _narrative(newest, prim_name, prim_n, prim_cat);
+  json::array tiles = _tiles(newest, story.hs_meaningful);
+
+  const json::object& agent =
+      table_entry(agents, common::to_lower_ascii(common::get_string(newest, "agent")));
+
+  json::array strengths;
+  for (const std::string& s : story.strengths) strengths.emplace_back(s);
+  json::array weaknesses;
+  for (const weakness& w : story.weaknesses) {
+    weaknesses.push_back(json::object{{"title", w.title}, {"detail", w.detail}});
+  }
+  const json::value* score = common::find_field(newest, "score");
+
+  json::object last;
+  last["won"] = common::get_bool(newest, "won");
+  last["map"] = map_name(maps, common::get_string(newest, "_map_url"));
+  last["agent"] = common::get_string(agent, "name");
+  last["agent_icon"] = common::get_string(agent, "icon");
+  last["primary_weapon"] = prim_name;
+  last["kda"] = kda_text(newest);
+  last["adr"] = common::get_int(newest, "adr", 0);
+  last["aces"] = common::get_int(newest, "aces", 0);
+  last["score"] = score != nullptr && score->is_array() ? *score : json::array{};
+  last["rounds"] = common::get_int(newest, "rounds", 0);
+  last["tiles"] = std::move(tiles);
+  last["strengths"] = std::move(strengths);
+  last["weaknesses"] = std::move(weaknesses);
+  last["focus"] = story.focus;
+  return last;
+}
+
+json::object player_record(const sync_result& sync, const json::object& newest,
+                           const tier_name_table& tiers) {
+  json::value tier = nullptr;
+  std::string rank_name;
+  if (const json::value* t = common::find_field(newest, "tier")) {
+    if (std::optional<int64_t> n = common::to_int(*t)) {
+      tier = *t;
+      auto it = tiers.find(*n);
+      if (it != tiers.end()) rank_name = it->second;
+    }
+  }
+  return json::object{{"riot_id", sync.riot_id}, {"rank_name", rank_name}, {"tier", tier}};
+}
+
+}  // namespace
+
+int64_t _mk(const json::object& m, int lvl) {
+  return common::get_int(common::get_object(m, "multikills"), std::to_string(lvl), 0);
+}
+
+json::value _wr(int64_t w, int64_t mm) {
+  if (mm == 0) return nullptr;
+  return common::round_int(static_cast<double>(100 * w) / static_cast<double>(mm));
+}
+
+json::object _precision(const json::array& matches) {
+  int64_t aces = 0, mk2 = 0, mk3 = 0, mk4 = 0, plants = 0, defuses = 0;
+  double adr_sum = 0;
+  double hs_sum = 0;
+  int64_t hs_count = 0;
+  for (const json::value& v : matches) {
+    if (!v.is_object()) continue;
+    const json::object& m = v.get_object();
+    aces += common::get_int(m, "aces", 0);
+    mk2 += _mk(m, 2);
+    mk3 += _mk(m, 3);
+    mk4 += _mk(m, 4);
+    plants += common::get_int(m, "plants", 0);
+    defuses += common::get_int(m, "defuses", 0);
+    adr_sum += common::get_double(m, "adr", 0.0);
+    const json::value* hs = common::find_field(m, "hs_pct");
+    if (hs != nullptr && common::is_number(*hs)) {
+      hs_sum += *common::to_double(*hs);
+      ++hs_count;
+    }
+  }
+  const auto n = static_cast<int64_t>(matches.size());
+  json::value hs = nullptr;
+  if (hs_count > 0) hs = common::round_to(hs_sum / static_cast<double>(hs_count), 1);
+  return json::object{
+      {"aces", aces},     {"mk2", mk2},
+      {"mk3", mk3},       {"mk4", mk4},
+      {"plants", plants}, {"defuses", defuses},
+      {"hs", hs},         {"adr", n > 0 ? common::round_int(adr_sum / static_cast<double>(n)) : 0},
+      {"matches", n},
+  };
+}
+
+json::object _best_time(const json::array& matches) {
+  struct tally {
+    int64_t wins = 0;
+    int64_t played = 0;
+  };
+  std::array<tally, 7> days{};
+  std::array<tally, 4> slots{};  // morning, afternoon, evening, night
+  for (const json::value& v : matches) {
+    if (!v.is_object()) continue;
+    const json::object& m = v.get_object();
+    const json::value* at = common::find_field(m, "_played_at");
+    if (at == nullptr || !common::is_number(*at)) continue;
+    int64_t ms = *common::to_int(*at);
+    if (ms <= 0 || ms > LAST_CONVERTIBLE_MS) continue;
+    common::local_time t = common::to_local_ms(ms);
+    size_t slot = t.hour < 6 ? 3 : t.hour < 12 ? 0 : t.hour < 18 ? 1 : 2;
+    int64_t won = common::get_bool(m, "won") ? 1 : 0;
+    days[static_cast<size_t>(t.weekday)].played += 1;
+    days[static_cast<size_t>(t.weekday)].wins += won;
+    slots[slot].played += 1;
+    slots[slot].wins += won;
+  }
+  json::array weekdays;
+  int64_t counted = 0;
+  for (const tally& d : days) {
+    weekdays.push_back(json::object{{"wr", _wr(d.wins, d.played)}, {"m", d.played}});
+    counted += d.played;
+  }
+  static constexpr std::array<std::string_view, 4> SLOT_KEYS{"morning", "afternoon", "evening",
+                                                             "night"};
+  json::array slot_list;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    slot_list.push_back(json::object{{"key", SLOT_KEYS[i]},
+                                     {"wr", _wr(slots[i].wins, slots[i].played)},
+                                     {"m", slots[i].played}});
+  }
+  return json::object{
+      {"weekdays", std::move(weekdays)}, {"slots", std::move(slot_list)}, {"matches", counted}};
+}
+
+json::object _overview_record(const sync_result& sync, const json::array& matches,
+                              const json::object& weapons, const json::object& agents,
+                              const json::object& maps, const tier_name_table& tiers) {
+  if (matches.empty()) {
+    return json::object{{"ok", true},
+                        {"match_count", 0},
+                        {"empty", true},
+                        {"player", json::object{{"riot_id", sync.riot_id}}},
+                        {"new", sync.new_matches}};
+  }
+  const json::object& newest = matches.front().as_object();
+  json::object last_match = last_match_record(newest, weapons, agents, maps);
+  json::object player = player_record(sync, newest, tiers);
+
+  json::object overview;
+  overview["ok"] = true;
+  overview["match_count"] = sync.total;
+  overview["new"] = sync.new_matches;
+  overview["precision"] = _precision(matches);
+  overview["best_time"] = _best_time(matches);
+  overview["player"] = std::move(player);
+  overview["form"] = empty_form();
+  overview["last_match"] = std::move(last_match);
+  overview["sections"] = empty_sections();
+  overview["session"] = nullptr;
+  overview["guide"] = nullptr;
+  return overview;
+}
+
+json::object build_overview(std::string_view region) {
+  sync_result sync;
+  try {
+    sync = sync_matches(region);
+  } catch (const common::UserError& e) {
+    return error_result(e.what());
+  } catch (const std::exception& e) {
+    return error_result(std::string("Konnte Matches nicht laden: ") + e.what());
+  }
+
+  json::array matches = _load_matches(sync.puuid, ANALYZE_QUEUES);
+  if (matches.empty()) matches = _load_matches(sync.puuid);
+  if (matches.empty()) return _overview_record(sync, matches, {}, {}, {}, {});
+
+  json::object weapons = _weapons();
+  json::object agents = _agents();
+  json::object maps = _maps();
+  tier_name_table tiers = _tier_names();
+  return _overview_record(sync, matches, weapons, agents, maps, tiers);
+}
+
+}  // namespace zelvo_coach

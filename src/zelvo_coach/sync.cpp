@@ -1,0 +1,155 @@
+#include "zelvo_coach/sync.h"
+
+#include <exception>
+#include <optional>
+
+#include "common/json.h"
+#include "common/text.h"
+#include "export_inventory/client/local_session.h"
+#include "export_inventory/client/services.h"
+
+namespace zelvo_coach {
+
+namespace json = boost::json;
+
+namespace {
+
+// Ids come from the service; encoding them keeps an odd one from changing the request's path.
+std::string path_segment(std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                      b == '-' || b == '.' || b == '_' || b == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += HEX[b >> 4];
+      out += HEX[b & 0x0F];
+    }
+  }
+  return out;
+}
+
+// The stored document of a row, or nullopt when it is missing or cannot be read back.
+std::optional<json::value> stored_document(const std::string& raw) {
+  if (raw.empty()) return std::nullopt;
+  std::optional<std::string> text = zlib_decompress(raw);
+  if (!text) return std::nullopt;
+  return common::try_parse_json(*text);
+}
+
+}  // namespace
+
+std::vector<match_ref> _fetch_match_ids(std::string_view region, const json::object& tokens,
+                                        const export_inventory::header_list& headers, int count) {
+  std::vector<match_ref> refs;
+  try {
+    std::string path = "/match-history/v1/history/" +
+                       path_segment(common::get_string(tokens, "puuid")) +
+                       "?startIndex=0&endIndex=" + std::to_string(count);
+    json::value answer =
+        export_inventory::pd_request(region, headers, "GET", path, MATCH_HISTORY_TIMEOUT_S);
+    if (!answer.is_object()) return refs;
+    for (const json::value& entry : common::get_array(answer, "History")) {
+      if (!entry.is_object()) break;
+      std::string id = common::get_string(entry, "MatchID");
+      if (id.empty()) continue;
+      refs.push_back({std::move(id), common::get_int(entry, "GameStartTime", 0),
+                      common::to_lower_ascii(common::get_string(entry, "QueueID"))});
+    }
+  } catch (const std::exception&) {
+    // Without the list there is simply nothing new this time.
+  }
+  return refs;
+}
+
+json::value _fetch_match_detail(std::string_view region, std::string_view match_id,
+                                const export_inventory::header_list& headers) {
+  return export_inventory::pd_request(region, headers, "GET",
+                                      "/match-details/v1/matches/" + path_segment(match_id),
+                                      MATCH_DETAIL_TIMEOUT_S);
+}
+
+int64_t _migrate_old_matches(sqlite_connection& con, std::string_view region,
+                             const export_inventory::header_list& headers, std::string_view puuid,
+                             int64_t cap) {
+  struct old_row {
+    std::string match_id;
+    std::string raw;
+  };
+  std::vector<old_row> rows;
+  {
+    sqlite_statement q(con,
+                       "SELECT match_id, raw FROM matches "
+                       "WHERE puuid = ? AND (version IS NULL OR version < ?)");
+    q.bind(1, puuid).bind(2, ANALYSIS_VERSION);
+    while (q.step()) rows.push_back({q.column_text(0), q.column_blob(1)});
+  }
+
+  int64_t redone = 0;
+  for (const old_row& row : rows) {
+    if (redone >= cap) break;
+    std::optional<json::value> doc = stored_document(row.raw);
+    if (!doc) {
+      try {
+        doc = _fetch_match_detail(region, row.match_id, headers);
+      } catch (const std::exception&) {
+        doc.reset();
+      }
+    }
+    if (!doc) {
+      // Nothing to analyse from: keep the old figures and stop asking for this match.
+      sqlite_statement give_up(con, "UPDATE matches SET version = ? WHERE match_id = ?");
+      give_up.bind(1, ANALYSIS_VERSION).bind(2, row.match_id);
+      con.begin_write();
+      give_up.step();
+      continue;
+    }
+    if (_summarize_and_store(con, *doc, puuid)) ++redone;
+  }
+  con.commit();
+  return redone;
+}
+
+sync_result sync_matches(std::string_view region, int64_t max_new) {
+  json::object lock = export_inventory::read_lockfile();
+  json::object tokens = export_inventory::get_local_tokens(lock);
+  std::string version = export_inventory::get_client_version();
+  export_inventory::header_list headers = export_inventory::build_headers(region, tokens, version);
+  sync_result result;
+  result.puuid = common::get_string(tokens, "puuid");
+  result.riot_id = export_inventory::get_riot_id(lock);
+
+  sqlite_connection con = _db();
+  std::unordered_set<std::string> known = _known_ids(con, result.puuid);
+
+  for (const match_ref& ref : _fetch_match_ids(region, tokens, headers)) {
+    if (known.contains(ref.match_id)) continue;
+    if (result.new_matches >= max_new) break;
+    json::value doc;
+    try {
+      doc = _fetch_match_detail(region, ref.match_id, headers);
+    } catch (const std::exception&) {
+      continue;  // not stored, so the next synchronisation asks again
+    }
+    // A failure here leaves the call's rows uncommitted; closing the connection drops them.
+    if (_summarize_and_store(con, doc, result.puuid)) ++result.new_matches;
+  }
+  con.commit();
+
+  try {
+    _migrate_old_matches(con, region, headers, result.puuid);
+  } catch (const std::exception&) {
+    // The old rows keep their version and are tried again next time.
+    con.rollback();
+  }
+
+  result.total = _count_matches(con, result.puuid);
+  return result;
+}
+
+}  // namespace zelvo_coach
