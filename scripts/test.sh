@@ -4,6 +4,8 @@
 # ZELVO_SKIP_SANITIZE=1 leaves the second pass out (for quick local runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache keys on paths relative to the checkout, so clones in other folders share the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 bash scripts/setup.sh
 bash scripts/build.sh
