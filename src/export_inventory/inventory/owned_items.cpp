@@ -174,7 +174,7 @@ json::array entitlement_item_ids(const json::value& answer) {
 
 json::object get_owned_items(std::string_view region, const json::object& tokens,
                              std::string_view client_version) {
-  const std::string puuid = common::require_string(json::value(tokens), "puuid");
+  const std::string puuid = common::require_string(tokens, "puuid");
   const header_list headers = build_headers(region, tokens, client_version);
   json::object owned;
   owned.reserve(ITEM_TYPES.size());
