@@ -9,6 +9,7 @@
 // ZELVO_FIRST_PORT=N starts the port search at N instead of 8931 (tests that run the program
 // side by side with another copy of it).
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -23,6 +24,7 @@
 #include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/demo.h"
 #include "valorant_zelvo_app/platform/browser.h"
+#include "valorant_zelvo_app/platform/interrupt.h"
 #include "valorant_zelvo_app/port.h"
 #include "valorant_zelvo_app/resources.h"
 
@@ -31,13 +33,20 @@ namespace {
 using namespace valorant_zelvo_app;
 
 // The demo session, when there is one: its files go with the program.
-demo_session* active_demo = nullptr;
+std::atomic<demo_session*> active_demo{nullptr};
 
 [[noreturn]] void end_on_close() {
   print_line("Browser-Fenster geschlossen. Beende die App...");
-  if (active_demo) active_demo->discard_files();
+  if (demo_session* demo = active_demo.load()) demo->discard_files();
   // At once and without clean-up: other pages or calls may still be running.
   std::_Exit(0);
+}
+
+// Ctrl+C in the console: the demo's temporary folder (world, home, lockfile) must not stay
+// behind. 130 is the shell's status for a program ended by SIGINT.
+[[noreturn]] void end_on_interrupt() {
+  if (demo_session* demo = active_demo.load()) demo->discard_files();
+  std::_Exit(130);
 }
 
 uint16_t first_port() {
@@ -62,6 +71,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<demo_session> demo;
   if (argc > 1) {
     if (argc == 2 && std::string(argv[1]) == "--demo") {
+      on_interrupt(&end_on_interrupt);
       try {
         print_line("Demo-Modus: erzeuge Beispielwelt...");
         demo = demo_session::start();

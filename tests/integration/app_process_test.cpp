@@ -15,6 +15,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "common/encoding.h"
 #include "common/json.h"
@@ -40,7 +41,9 @@ const std::string PNG_B64 = common::base64_encode(std::string("\x89PNG\r\n\x1a\n
 // One run of the program, with its standard streams in files.
 class app_process {
  public:
-  app_process(const fs::path& dir, const std::string& stdin_text) : dir_(dir) {
+  app_process(const fs::path& dir, const std::string& stdin_text,
+              std::vector<std::string> args = {})
+      : dir_(dir) {
     common::write_file_atomic(dir_ / "stdin.txt", stdin_text);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -50,8 +53,10 @@ class app_process {
     posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = std::string(ZELVO_BIN_DIR) + "/valorant_zelvo_app";
-    char* argv[] = {program.data(), nullptr};
-    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) pid_ = -1;
   }
@@ -63,6 +68,7 @@ class app_process {
   }
 
   bool started() const { return pid_ > 0; }
+  void interrupt() const { ::kill(pid_, SIGINT); }
   std::string out() const { return read_or_empty(dir_ / "stdout.txt"); }
   std::string err() const { return read_or_empty(dir_ / "stderr.txt"); }
 
@@ -333,3 +339,19 @@ TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
 }
 
 }  // namespace
+
+TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
+  const fs::path tmp = home.root.path() / "tmp";
+  fs::create_directories(tmp);
+  test_support::scoped_env tmpdir("TMPDIR", tmp.string());
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "31931");
+  app_process app(run_dir, "", {"--demo"});
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.wait_for_port(60s)) << app.out() << app.err();
+  EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its home and its lockfile
+  app.interrupt();
+  std::optional<int> status = app.exited(20s);
+  ASSERT_TRUE(status) << app.out();
+  EXPECT_EQ(*status, 130);
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
