@@ -1,5 +1,7 @@
 #include "net/http_message.h"
 
+#include <filesystem>
+
 namespace net {
 
 namespace {
@@ -89,6 +91,40 @@ query_value query_param(std::string_view query, std::string_view key) {
     return {true, percent_decode(pair.substr(eq + 1), true)};
   }
   return {};
+}
+
+std::string content_type_for(const std::filesystem::path& file) {
+  static const std::pair<const char*, const char*> TYPES[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json; charset=utf-8"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".webp", "image/webp"},
+      {".ico", "image/x-icon"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},
+      {".webm", "video/webm"},
+      {".mp4", "video/mp4"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".wasm", "application/wasm"},
+  };
+  const std::u8string extension = file.extension().u8string();
+  std::string ext(extension.begin(), extension.end());
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const auto& [e, type] : TYPES) {
+    if (ext == e) return type;
+  }
+  return "application/octet-stream";
 }
 
 }  // namespace net

@@ -3,6 +3,7 @@
 // Plain standard types only, so that handlers compile without Beast.
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,5 +52,9 @@ query_value query_param(std::string_view query, std::string_view key);
 // Percent-decoding ("%2F" -> "/"); with `plus_as_space` a "+" becomes a blank. A "%" not followed
 // by two hexadecimal digits is kept as it is.
 std::string percent_decode(std::string_view text, bool plus_as_space = false);
+
+// The Content-Type of a file served by its extension (ASCII case ignored), e.g. "image/png";
+// "application/octet-stream" for an unknown one.
+std::string content_type_for(const std::filesystem::path& file);
 
 }  // namespace net

@@ -57,36 +57,6 @@ std::optional<fs::path> resolve_static_path(const fs::path& web_root,
   }
 }
 
-std::string content_type_for(const fs::path& file) {
-  static const std::pair<const char*, const char*> TYPES[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".htm", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".json", "application/json; charset=utf-8"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},
-      {".webp", "image/webp"},
-      {".ico", "image/x-icon"},
-      {".woff", "font/woff"},
-      {".woff2", "font/woff2"},
-      {".ttf", "font/ttf"},
-      {".webm", "video/webm"},
-      {".mp4", "video/mp4"},
-      {".txt", "text/plain; charset=utf-8"},
-      {".wasm", "application/wasm"},
-  };
-  std::string ext = common::to_lower_ascii(path_to_utf8(file.extension()));
-  for (const auto& [e, type] : TYPES) {
-    if (ext == e) return type;
-  }
-  return "application/octet-stream";
-}
-
 net::http_response serve_static(const fs::path& web_root, const net::http_request& req) {
   try {
     if (req.method != "GET") {
@@ -99,7 +69,7 @@ net::http_response serve_static(const fs::path& web_root, const net::http_reques
     net::http_response out;
     out.status = 200;
     out.body = common::read_file(*file);
-    out.headers.emplace_back("Content-Type", content_type_for(*file));
+    out.headers.emplace_back("Content-Type", net::content_type_for(*file));
     // The pages change with the program; a cached old page would call operations that changed.
     out.headers.emplace_back("Cache-Control", "no-store");
     out.headers.emplace_back("X-Content-Type-Options", "nosniff");

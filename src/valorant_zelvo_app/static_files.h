@@ -17,9 +17,6 @@ namespace valorant_zelvo_app {
 std::optional<std::filesystem::path> resolve_static_path(const std::filesystem::path& web_root,
                                                          std::string_view request_path);
 
-// The Content-Type for a file name's extension ("application/octet-stream" when unknown).
-std::string content_type_for(const std::filesystem::path& file);
-
 // The answer to one page request: GET of a file (200), a refused or unknown path (404), any
 // other method (405). The Host check is the server's. Never throws.
 net::http_response serve_static(const std::filesystem::path& web_root,

@@ -87,8 +87,8 @@ TEST_F(StaticFiles, Answers) {
   net::http_request post = get("/app_ui.html");
   post.method = "POST";
   EXPECT_EQ(serve_static(web, post).status, 405);
-  EXPECT_EQ(content_type_for("x.PNG"), "image/png");
-  EXPECT_EQ(content_type_for("x.unbekannt"), "application/octet-stream");
+  EXPECT_EQ(net::content_type_for("x.PNG"), "image/png");
+  EXPECT_EQ(net::content_type_for("x.unbekannt"), "application/octet-stream");
 }
 
 }  // namespace

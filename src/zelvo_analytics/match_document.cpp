@@ -148,15 +148,4 @@ match_document read_match_document(const json::value& doc) {
   return out;
 }
 
-std::vector<match_history_entry> read_match_history(const json::value& doc) {
-  std::vector<match_history_entry> out;
-  for (const json::value& entry : common::get_array(doc, "History")) {
-    std::string id = common::get_string(entry, "MatchID");
-    if (id.empty()) continue;
-    out.push_back({std::move(id), common::get_int(entry, "GameStartTime", 0),
-                   common::to_lower_ascii(common::get_string(entry, "QueueID"))});
-  }
-  return out;
-}
-
 }  // namespace zelvo_analytics

@@ -97,16 +97,5 @@ struct match_document {
 // or lacks a required field.
 match_document read_match_document(const boost::json::value& doc);
 
-// The match-history list: the ids of a player's recent matches.
-struct match_history_entry {
-  std::string match_id;
-  int64_t game_start_time = 0;  // epoch milliseconds
-  std::string queue_id;         // lower-cased
-};
-
-// Reads the `History` of a match-history list in the service's order. Entries without a
-// `MatchID` (or with an empty one) are skipped; a value that is not an object gives an empty list.
-// Never throws.
-std::vector<match_history_entry> read_match_history(const boost::json::value& doc);
 
 }  // namespace zelvo_analytics

@@ -7,7 +7,6 @@
 namespace {
 
 using zelvo_analytics::read_match_document;
-using zelvo_analytics::read_match_history;
 
 TEST(MatchDocument, ReadsEveryListedField) {
   const auto doc = read_match_document(common::parse_json(R"({
@@ -82,24 +81,6 @@ TEST(MatchDocument, RequiredFieldsOfTheWrongTypeAreMissing) {
   EXPECT_THROW(
       read_match_document(common::parse_json(R"({"teams": [{"teamId": 1, "won": true}]})")),
       zelvo_analytics::match_document_error);
-}
-
-TEST(MatchHistory, SkipsEntriesWithoutIdAndLowerCasesTheQueue) {
-  const auto history = read_match_history(common::parse_json(R"({"History": [
-    {"MatchID": "a", "GameStartTime": 100, "QueueID": "Competitive"},
-    {"GameStartTime": 200},
-    {"MatchID": "", "QueueID": "unrated"},
-    {"MatchID": "b"}
-  ]})"));
-  ASSERT_EQ(history.size(), 2u);
-  EXPECT_EQ(history[0].match_id, "a");
-  EXPECT_EQ(history[0].game_start_time, 100);
-  EXPECT_EQ(history[0].queue_id, "competitive");
-  EXPECT_EQ(history[1].match_id, "b");
-  EXPECT_EQ(history[1].game_start_time, 0);
-  EXPECT_EQ(history[1].queue_id, "");
-  EXPECT_TRUE(read_match_history(common::parse_json(R"({"History": null})")).empty());
-  EXPECT_TRUE(read_match_history(common::parse_json("[]")).empty());
 }
 
 }  // namespace

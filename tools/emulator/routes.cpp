@@ -45,18 +45,6 @@ net::http_response json_file(const fs::path& file, const route_context& ctx) {
   return net::http_response::json(200, replace_base(common::read_file(file), ctx.base));
 }
 
-std::string content_type_of(const fs::path& file) {
-  std::string ext = common::to_lower_ascii(file.extension().string());
-  if (ext == ".png") return "image/png";
-  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
-  if (ext == ".gif") return "image/gif";
-  if (ext == ".webp") return "image/webp";
-  if (ext == ".svg") return "image/svg+xml";
-  if (ext == ".json") return "application/json; charset=utf-8";
-  if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
-  return "application/octet-stream";
-}
-
 // The route prefix "/name/" removed, or nullopt when the path lies elsewhere.
 std::optional<std::string_view> below(std::string_view path, std::string_view prefix) {
   if (path.size() <= prefix.size() + 1 || path.substr(0, prefix.size()) != prefix ||
@@ -184,7 +172,7 @@ net::http_response answer_image(const route_context& ctx, const net::http_reques
   file_segs.insert(file_segs.end(), segs->begin(), segs->end());
   fs::path file = join_below(ctx.world, file_segs);
   if (is_file(file))
-    return net::http_response::text(200, common::read_file(file), content_type_of(file));
+    return net::http_response::text(200, common::read_file(file), net::content_type_for(file));
   if (common::ends_with(common::to_lower_ascii(segs->back()), ".png")) {
     return net::http_response::text(200, placeholder_png(rest), "image/png");
   }
@@ -201,7 +189,7 @@ net::http_response answer_update(const route_context& ctx, const net::http_reque
   fs::path file = join_below(ctx.world, file_segs);
   if (!is_file(file)) return not_found(req.path());
   if (file.extension() == ".json") return json_file(file, ctx);
-  return net::http_response::text(200, common::read_file(file), content_type_of(file));
+  return net::http_response::text(200, common::read_file(file), net::content_type_for(file));
 }
 
 bool basic_auth_ok(const route_context& ctx, const net::http_request& req) {

@@ -1,13 +1,12 @@
 #include "emulator/generator/generate.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,26 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = boost::json;
 
-class temp_dir {
- public:
-  temp_dir() {
-    // CTest runs each test in a process of its own, several at once: the name must differ
-    // between processes as well as within one.
-    static std::atomic<int> counter{0};
-    static const unsigned process_tag = std::random_device{}();
-    path_ = fs::temp_directory_path() /
-            ("zelvo-gen-test-" + std::to_string(process_tag) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::temp_dir;
 
 // One digest over every file's relative path and bytes, in path order.
 std::string folder_digest(const fs::path& root) {
