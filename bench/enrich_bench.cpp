@@ -21,9 +21,10 @@
 //
 // On a shared machine times wander; instruction counts do not. To count them per half:
 //   valgrind --tool=callgrind --toggle-collect='*parse_lists*' --toggle-collect='*value_on_top*'
-//       zelvo_bench_enrich --benchmark_filter=BM_EnrichFromWarmCache
-//   callgrind_annotate --tree=caller callgrind.out.<pid> | grep -E '\* .*(parse_lists|value_on_top)'
-// and divide each by its number of calls ("(3x)" in the lines of its callers above it).
+//       zelvo_bench_enrich --benchmark_filter=BM_EnrichAfterParsingAll
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep -E 'parse_lists|value_on_top'
+// Both halves run once per iteration and once more in the reference check, so the ratio of the
+// two totals is the ratio per valuation.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -36,7 +37,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -410,16 +410,6 @@ BENCHMARK(BM_SkinWeaponMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeleeSkinIds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnrichItemsFrom)->Unit(benchmark::kMicrosecond);
 
-// A map entry's record, whether the map holds it or points to it.
-template <typename T>
-const T& record_of(const T& record) {
-  return record;
-}
-template <typename T>
-const T& record_of(const std::shared_ptr<const T>& record) {
-  return *record;
-}
-
 std::string text_or_none(const std::optional<std::string>& text) {
   return text ? "\"" + *text + "\"" : "none";
 }
@@ -430,14 +420,14 @@ std::string lookups_text(const parsed_lists& p) {
   for (const auto& [uuid, tier] : ei::content_tiers_from(p.tiers)) {
     lines.push_back("tier " + uuid + " " + tier.name + " " + text_or_none(tier.icon));
   }
-  for (const auto& [uuid, skin] : ei::skin_data_map_from(p.skins)) {
-    const ei::skin_data& data = record_of(skin);
-    lines.push_back("skin " + uuid + " " + text_or_none(data.icon) + " " +
+  ei::skin_data_map_from(p.skins).for_each([&](std::string_view uuid, const ei::skin_data& data) {
+    lines.push_back("skin " + std::string(uuid) + " " + text_or_none(data.icon) + " " +
                     text_or_none(data.tier_uuid));
-  }
-  for (const auto& [uuid, weapon] : ei::skin_weapon_map_from(p.weapons_de)) {
-    lines.push_back("weapon " + uuid + " " + text_or_none(weapon));
-  }
+  });
+  ei::skin_weapon_map_from(p.weapons_de)
+      .for_each([&](std::string_view uuid, const std::optional<std::string>& weapon) {
+        lines.push_back("weapon " + std::string(uuid) + " " + text_or_none(weapon));
+      });
   for (const auto& uuid : ei::melee_skin_ids_from(p.weapons_en)) lines.push_back("melee " + uuid);
   std::sort(lines.begin(), lines.end());
   std::string text;
@@ -464,14 +454,14 @@ bool results_match_references() {
   if (digest != REFERENCE_INVENTORY_SHA1) {
     std::size_t items = 0;
     for (const auto& category : inventory) items += category.value().as_array().size();
-    std::cerr << "The valuation of the world's locker differs from the reference: SHA-1 "
-              << digest << " instead of " << REFERENCE_INVENTORY_SHA1 << " (" << items
-              << " items, " << ei::total_value_vp(inventory) << " VP).\n";
+    std::cerr << "The valuation of the world's locker differs from the reference: SHA-1 " << digest
+              << " instead of " << REFERENCE_INVENTORY_SHA1 << " (" << items << " items, "
+              << ei::total_value_vp(inventory) << " VP).\n";
     same = false;
   }
   if (lookups_digest != REFERENCE_LOOKUPS_SHA1) {
-    std::cerr << "The skin lookups of the world differ from the reference: SHA-1 "
-              << lookups_digest << " instead of " << REFERENCE_LOOKUPS_SHA1 << ".\n";
+    std::cerr << "The skin lookups of the world differ from the reference: SHA-1 " << lookups_digest
+              << " instead of " << REFERENCE_LOOKUPS_SHA1 << ".\n";
     same = false;
   }
   return same;

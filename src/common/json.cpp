@@ -132,10 +132,15 @@ const json::value& required(const json::value& v, std::string_view key) {
 }
 
 template <class Obj>
-std::string require_string_impl(const Obj& v, std::string_view key) {
+std::string_view require_text_impl(const Obj& v, std::string_view key) {
   const json::value& f = required(v, key);
   if (!f.is_string()) fail_field(key, "is not a string");
-  return std::string(f.get_string());
+  return f.get_string();
+}
+
+template <class Obj>
+std::string require_string_impl(const Obj& v, std::string_view key) {
+  return std::string(require_text_impl(v, key));
 }
 
 template <class Obj>
@@ -175,12 +180,12 @@ const json::array& require_array_impl(const Obj& v, std::string_view key) {
 
 }  // namespace
 
-#define COMMON_JSON_READER(ret, name, ...)                                                     \
-  ret name(const json::value& v, std::string_view key __VA_OPT__(, ) __VA_ARGS__) {           \
-    return name##_impl(v, key __VA_OPT__(, def));                                              \
-  }                                                                                            \
-  ret name(const json::object& v, std::string_view key __VA_OPT__(, ) __VA_ARGS__) {          \
-    return name##_impl(v, key __VA_OPT__(, def));                                              \
+#define COMMON_JSON_READER(ret, name, ...)                                           \
+  ret name(const json::value& v, std::string_view key __VA_OPT__(, ) __VA_ARGS__) {  \
+    return name##_impl(v, key __VA_OPT__(, def));                                    \
+  }                                                                                  \
+  ret name(const json::object& v, std::string_view key __VA_OPT__(, ) __VA_ARGS__) { \
+    return name##_impl(v, key __VA_OPT__(, def));                                    \
   }
 
 COMMON_JSON_READER(std::string, get_string, std::string_view def)
@@ -190,6 +195,7 @@ COMMON_JSON_READER(bool, get_bool, bool def)
 COMMON_JSON_READER(const json::object&, get_object)
 COMMON_JSON_READER(const json::array&, get_array)
 COMMON_JSON_READER(std::string, require_string)
+COMMON_JSON_READER(std::string_view, require_text)
 COMMON_JSON_READER(int64_t, require_int)
 COMMON_JSON_READER(double, require_double)
 COMMON_JSON_READER(bool, require_bool)

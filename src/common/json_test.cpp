@@ -17,7 +17,7 @@ TEST(JsonReaders, AbsentNullOrWrongTypeGiveDefault) {
   EXPECT_EQ(common::get_string(DOC, "missing", "dflt"), "dflt");
   EXPECT_EQ(common::get_string(DOC, "n", "dflt"), "dflt");
   EXPECT_EQ(common::get_int(DOC, "n"), 42);
-  EXPECT_EQ(common::get_int(DOC, "neg"), -3);  // truncated toward zero
+  EXPECT_EQ(common::get_int(DOC, "neg"), -3);    // truncated toward zero
   EXPECT_EQ(common::get_int(DOC, "big", 7), 7);  // does not fit
   EXPECT_EQ(common::get_int(DOC, "s", 5), 5);
   EXPECT_EQ(common::get_double(DOC, "n"), 42.0);
@@ -43,6 +43,7 @@ TEST(JsonReaders, StrictReadersNameTheField) {
     EXPECT_STREQ(e.what(), "field 'nul' is missing");
   }
   EXPECT_THROW(common::require_int(DOC, "s"), std::runtime_error);
+  EXPECT_THROW(common::require_text(DOC, "n"), std::runtime_error);
   EXPECT_THROW(common::require_object(DOC, "a"), std::runtime_error);
   EXPECT_THROW(common::require_bool(common::json::value(1), "b"), std::runtime_error);
 }
@@ -65,6 +66,7 @@ TEST(JsonReaders, ObjectsAreReadInPlace) {
   EXPECT_EQ(&common::get_array(obj, "a"), &DOC.as_object().at("a").as_array());
   EXPECT_EQ(&common::require_object(obj, "o"), &DOC.as_object().at("o").as_object());
   EXPECT_EQ(common::get_string(obj, "s"), "text");
+  EXPECT_EQ(common::require_text(obj, "s").data(), DOC.as_object().at("s").as_string().data());
   EXPECT_EQ(common::get_int(obj, "nul", 4), 4);
 }
 

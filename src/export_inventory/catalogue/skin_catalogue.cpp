@@ -3,7 +3,6 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -183,12 +182,9 @@ skin_data_map skin_data_map_from(const json::value& answer) {
   map.reserve(gather_skins(data, true, skins));
   for (const skin_members& s : skins) {
     // One record for the skin, shared by all its levels and chromas.
-    const auto shared =
-        std::make_shared<const skin_data>(skin_data{base_icon(s), owned(text_of(s.tier))});
+    const auto skin = map.add_record(skin_data{base_icon(s), owned(text_of(s.tier))});
     for (const json::array* list : {s.levels, s.chromas}) {
-      for (const json::value& entry : *list) {
-        map.insert_or_assign(common::require_string(entry, "uuid"), shared);
-      }
+      for (const json::value& entry : *list) map.assign(common::require_text(entry, "uuid"), skin);
     }
   }
   return map;
@@ -209,10 +205,9 @@ skin_weapon_map skin_weapon_map_from(const json::value& answer) {
   map.reserve(entries);
   std::size_t begin = 0;
   for (const auto& [weapon_name, end] : weapons) {
-    const std::optional<std::string> name = owned(weapon_name);
+    const auto name = map.add_record(owned(weapon_name));
     for (std::size_t i = begin; i < end; ++i) {
-      for_each_weapon_skin_id(
-          skins[i], [&](std::string_view uuid) { map.insert_or_assign(std::string(uuid), name); });
+      for_each_weapon_skin_id(skins[i], [&](std::string_view uuid) { map.assign(uuid, name); });
     }
     begin = end;
   }

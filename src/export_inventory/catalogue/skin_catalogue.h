@@ -10,25 +10,15 @@
 #include <boost/json/value.hpp>
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace export_inventory {
+#include "export_inventory/catalogue/id_lookup.h"
 
-// The hash of the lookups' text keys. It takes any text (std::string, std::string_view, a
-// literal), so that find(), count() and contains() need no temporary std::string. It is
-// deliberately not noexcept: libstdc++ then keeps each key's hash in its node and never hashes a
-// stored key again when it walks a bucket.
-struct text_hash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
+namespace export_inventory {
 
 // A map or set by text key with lookups by any text (see text_hash).
 template <typename T>
@@ -54,12 +44,13 @@ struct skin_data {
 };
 
 // Skin level uuid or chroma uuid -> the data of its skin. All levels and chromas of one skin
-// share one record (never null), so the map holds a skin's texts once, not once per entry:
-//   auto it = map.find(id); if (it != map.end()) use(it->second->icon, it->second->tier_uuid);
-using skin_data_map = text_map<std::shared_ptr<const skin_data>>;
+// share one record, so the lookup holds a skin's texts once, not once per entry:
+//   if (const skin_data* skin = map.find(id)) use(skin->icon, skin->tier_uuid);
+using skin_data_map = id_lookup<skin_data>;
 
-// Skin level uuid or chroma uuid -> the weapon's display name (nullopt when it has none).
-using skin_weapon_map = text_map<std::optional<std::string>>;
+// Skin level uuid or chroma uuid -> the weapon's display name (nullopt when it has none); the
+// levels and chromas of one weapon share its name.
+using skin_weapon_map = id_lookup<std::optional<std::string>>;
 
 // Skin level and chroma uuids of every skin of the melee weapon.
 using melee_skin_set = text_set;

@@ -19,6 +19,17 @@ namespace {
 namespace json = boost::json;
 using common::parse_json;
 
+// The record of `id` in a lookup; a failure naming `id` when the lookup lacks it.
+template <typename T>
+T record(const id_lookup<T>& map, std::string_view id) {
+  const T* found = map.find(id);
+  if (found == nullptr) {
+    ADD_FAILURE() << "no entry for '" << id << "'";
+    return T{};
+  }
+  return *found;
+}
+
 TEST(ContentTiersFrom, MapsUuidAsGivenToNameAndIcon) {
   auto tiers = content_tiers_from(parse_json(R"({"data": [
     {"uuid": "60BCA009-4182-7998-DEE7-B8A2558DC369", "displayName": "Premium Edition",
@@ -60,10 +71,10 @@ TEST_P(SkinDataBaseIcon, EveryLevelAndChromaGetsTheSkinBaseIcon) {
       common::get_array(skin, "levels").size() + common::get_array(skin, "chromas").size();
   skin_data_map map = skin_data_map_from(answer);
   ASSERT_EQ(map.size(), ids);
-  for (const auto& [uuid, data] : map) {
-    EXPECT_EQ(data->icon, c.icon) << uuid;
-    EXPECT_EQ(data->tier_uuid, "tier-1") << uuid;
-  }
+  map.for_each([&](std::string_view uuid, const skin_data& data) {
+    EXPECT_EQ(data.icon, c.icon) << uuid;
+    EXPECT_EQ(data.tier_uuid, "tier-1") << uuid;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,9 +121,9 @@ TEST(SkinDataMapFrom, MissingTierLaterSkinWinsAndStrictUuids) {
     {"displayIcon": "b.png", "contentTierUuid": null}
   ]})"));
   EXPECT_EQ(map.size(), 2u);
-  EXPECT_EQ(map.at("a1")->tier_uuid, std::nullopt);
-  EXPECT_EQ(map.at("shared")->icon, "a.png");
-  EXPECT_EQ(map.at("shared")->tier_uuid, std::nullopt);
+  EXPECT_EQ(record(map, "a1").tier_uuid, std::nullopt);
+  EXPECT_EQ(record(map, "shared").icon, "a.png");
+  EXPECT_EQ(record(map, "shared").tier_uuid, std::nullopt);
 
   EXPECT_THROW(skin_data_map_from(parse_json(R"({"data": [{"levels": [{"displayIcon": "x"}]}]})")),
                std::runtime_error);
@@ -136,11 +147,11 @@ constexpr const char* WEAPONS_EN = R"({"data": [
 TEST(SkinWeaponMapFrom, MapsLevelsAndChromasToWeaponName) {
   auto map = skin_weapon_map_from(parse_json(WEAPONS_EN));
   EXPECT_EQ(map.size(), 7u);
-  EXPECT_EQ(map["vandal-c1"], "Vandal");
-  EXPECT_EQ(map["knife-l2"], "  Melee ");
-  EXPECT_EQ(map["axe-l1"], "  Melee ");
-  EXPECT_EQ(map["nameless-l1"], std::nullopt);
-  EXPECT_EQ(map["vandal-l1"], "Phantom");  // a later weapon replaces the mapping
+  EXPECT_EQ(record(map, "vandal-c1"), "Vandal");
+  EXPECT_EQ(record(map, "knife-l2"), "  Melee ");
+  EXPECT_EQ(record(map, "axe-l1"), "  Melee ");
+  EXPECT_EQ(record(map, "nameless-l1"), std::nullopt);
+  EXPECT_EQ(record(map, "vandal-l1"), "Phantom");  // a later weapon replaces the mapping
   EXPECT_FALSE(map.contains(""));
   EXPECT_THROW(skin_weapon_map_from(parse_json(R"({})")), std::runtime_error);
 }
@@ -178,8 +189,8 @@ TEST_F(SkinCatalogueReads, ReadTheirOwnCacheKeys) {
       "skins": [{"levels": [{"uuid": "l"}]}]}]})");
 
   EXPECT_EQ(get_content_tiers().at("t").name, "Ultra Edition");
-  EXPECT_EQ(get_skin_data_map().at("l")->tier_uuid, "t");
-  EXPECT_EQ(get_skin_weapon_map().at("l"), "Nahkampf");
+  EXPECT_EQ(record(get_skin_data_map(), "l").tier_uuid, "t");
+  EXPECT_EQ(record(get_skin_weapon_map(), "l"), "Nahkampf");
   EXPECT_EQ(get_melee_skin_ids(), melee_skin_set{"l"});
 }
 

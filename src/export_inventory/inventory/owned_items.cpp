@@ -3,7 +3,7 @@
 #include <iostream>
 #include <ostream>
 #include <stdexcept>
-#include <unordered_map>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/json.h"
@@ -33,28 +33,39 @@ json::value text_or_null(std::optional<std::string_view> text) {
   return json::string(*text);
 }
 
-// Owned identifier -> its catalogue entry (nullptr when the catalogue does not list it). Keys and
-// entries point into `ids` and `answer`, which outlive the map. Only the owned identifiers are
-// indexed: the lists hold thousands of entries and a locker a few hundred. Every entry is still
-// checked for its uuid, since a malformed list must fail whatever the player owns. A later entry
-// with the same uuid replaces an earlier one.
-using catalogue_matches = std::unordered_map<std::string_view, const json::value*>;
+// The catalogue entries of the owned identifiers. Only the owned identifiers are indexed: the
+// lists hold thousands of entries and a locker a few hundred. Every entry is still checked for
+// its uuid, since a malformed list must fail whatever the player owns. A later entry with the
+// same uuid replaces an earlier one. Entries point into `answer`, which outlives this.
+class catalogue_matches {
+ public:
+  catalogue_matches(const json::value& answer, const json::array& ids) {
+    const json::array& data = common::require_array(answer, "data");
+    owned_.reserve(ids.size());
+    entries_.reserve(ids.size());
+    for (const json::value& id : ids) {
+      if (!id.is_string() || owned_.find(id.get_string()) != id_index::NONE) continue;
+      owned_.assign(id.get_string(), static_cast<uint32_t>(entries_.size()));
+      entries_.push_back(nullptr);
+    }
+    for (const json::value& entry : data) {
+      auto uuid = text_member(entry, "uuid");
+      if (!uuid) throw std::runtime_error("Katalogeintrag ohne Text-Feld 'uuid'");
+      const uint32_t slot = owned_.find(*uuid);
+      if (slot != id_index::NONE) entries_[slot] = &entry;
+    }
+  }
 
-catalogue_matches match_catalogue(const json::value& answer, const json::array& ids) {
-  const json::array& data = common::require_array(answer, "data");
-  catalogue_matches matches;
-  matches.reserve(ids.size());
-  for (const json::value& id : ids) {
-    if (id.is_string()) matches.emplace(std::string_view(id.get_string()), nullptr);
+  // The catalogue entry of an owned identifier; nullptr when the catalogue does not list it.
+  const json::value* entry_of(std::string_view id) const {
+    const uint32_t slot = owned_.find(id);
+    return slot == id_index::NONE ? nullptr : entries_[slot];
   }
-  for (const json::value& entry : data) {
-    auto uuid = text_member(entry, "uuid");
-    if (!uuid) throw std::runtime_error("Katalogeintrag ohne Text-Feld 'uuid'");
-    auto match = matches.find(*uuid);
-    if (match != matches.end()) match->second = &entry;
-  }
-  return matches;
-}
+
+ private:
+  id_index owned_;
+  std::vector<const json::value*> entries_;
+};
 
 struct valuation_lookups {
   const content_tier_map& content_tiers;
@@ -109,11 +120,8 @@ json::object enrich_item(std::size_t category, std::string_view id, const json::
   const skin_data* skin = nullptr;
   std::optional<std::string_view> tier_uuid;
   if (skin_level) {
-    auto it = lookups.skin_data.find(id);
-    if (it != lookups.skin_data.end()) {
-      skin = it->second.get();
-      if (skin->tier_uuid) tier_uuid = *skin->tier_uuid;
-    }
+    skin = lookups.skin_data.find(id);
+    if (skin && skin->tier_uuid) tier_uuid = *skin->tier_uuid;
   } else {
     tier_uuid = texts.content_tier_uuid;
   }
@@ -149,8 +157,8 @@ json::object enrich_item(std::size_t category, std::string_view id, const json::
   item.emplace("price_vp", price);
   if (skin_level) {
     json::value weapon = nullptr;
-    auto it = lookups.skin_weapons.find(id);
-    if (it != lookups.skin_weapons.end() && it->second) weapon = json::string(*it->second);
+    const std::optional<std::string>* name = lookups.skin_weapons.find(id);
+    if (name && *name) weapon = json::string(**name);
     item.emplace("weapon", std::move(weapon));
   }
   return item;
@@ -191,19 +199,19 @@ std::string category_warning(std::string_view category, std::string_view failure
 }
 
 json::array enrich_category_from(std::size_t category, const json::array& owned_ids,
-                                const json::value& answer, const content_tier_map& content_tiers,
-                                const skin_data_map& skin_data,
-                                const skin_weapon_map& skin_weapons,
-                                const melee_skin_set& melee_skin_ids) {
+                                 const json::value& answer, const content_tier_map& content_tiers,
+                                 const skin_data_map& skin_data,
+                                 const skin_weapon_map& skin_weapons,
+                                 const melee_skin_set& melee_skin_ids) {
   if (category >= ITEM_TYPES.size()) throw std::out_of_range("Unbekannte Kategorie");
   const valuation_lookups lookups{content_tiers, skin_data, skin_weapons, melee_skin_ids};
-  const catalogue_matches catalogue = match_catalogue(answer, owned_ids);
+  const catalogue_matches catalogue(answer, owned_ids);
   json::array items;
   items.reserve(owned_ids.size());
   for (const json::value& owned_id : owned_ids) {
     if (!owned_id.is_string()) continue;
     const std::string_view id = owned_id.get_string();
-    const json::value* entry = catalogue.at(id);
+    const json::value* entry = catalogue.entry_of(id);
     // Unknown to the catalogue (retired or not yet listed): nothing to name or value.
     if (entry == nullptr) continue;
     items.emplace_back(enrich_item(category, id, *entry, lookups));
@@ -238,9 +246,9 @@ json::object enrich_items_from(const json::object& owned,
       inventory.emplace(key, json::array());
       continue;
     }
-    inventory.emplace(key, enrich_category_from(category, owned_ids_of(owned, key), *list.answer,
-                                                content_tiers, skin_data, skin_weapons,
-                                                melee_skin_ids));
+    inventory.emplace(
+        key, enrich_category_from(category, owned_ids_of(owned, key), *list.answer, content_tiers,
+                                  skin_data, skin_weapons, melee_skin_ids));
   }
   return inventory;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,18 +29,10 @@ const content_tier_map TIERS = {
     {"t-battlepass", {"Battlepass Edition", "bp.png"}},
 };
 
-std::shared_ptr<const skin_data> skin(std::optional<std::string> icon,
-                                      std::optional<std::string> tier_uuid) {
-  return std::make_shared<const skin_data>(skin_data{std::move(icon), std::move(tier_uuid)});
-}
-
 const skin_data_map SKIN_DATA = {
-    {"vandal-2", skin("vandal-base.png", "t-premium")},
-    {"knife-1", skin("knife-base.png", "t-premium")},
-    {"fist-2", skin(std::nullopt, "t-select")},
-    {"sheriff-1", skin("", "t-deluxe")},
-    {"melee-sheriff", skin("ms.png", "t-deluxe")},
-    {"bp-skin", skin("bp-skin.png", "t-battlepass")},
+    {"vandal-2", {"vandal-base.png", "t-premium"}}, {"knife-1", {"knife-base.png", "t-premium"}},
+    {"fist-2", {std::nullopt, "t-select"}},         {"sheriff-1", {"", "t-deluxe"}},
+    {"melee-sheriff", {"ms.png", "t-deluxe"}},      {"bp-skin", {"bp-skin.png", "t-battlepass"}},
 };
 
 const skin_weapon_map WEAPONS = {
@@ -211,10 +202,10 @@ TEST(EnrichItems, OneCategoryIsItsArrayOfTheInventory) {
       enrich_items_from(owned, lists, TIERS, SKIN_DATA, WEAPONS, MELEE, out);
   for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
     const std::string_view key = ITEM_TYPES[category].key;
-    EXPECT_TRUE(json_equal(enrich_category_from(category, owned.at(key).as_array(),
-                                                 *lists[category].answer, TIERS, SKIN_DATA,
-                                                 WEAPONS, MELEE),
-                           inventory.at(key)))
+    EXPECT_TRUE(
+        json_equal(enrich_category_from(category, owned.at(key).as_array(), *lists[category].answer,
+                                        TIERS, SKIN_DATA, WEAPONS, MELEE),
+                   inventory.at(key)))
         << key;
   }
   EXPECT_THROW(enrich_category_from(ITEM_TYPES.size(), json::array(), *lists[0].answer, TIERS,
