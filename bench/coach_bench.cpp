@@ -183,27 +183,15 @@ void BM_sync_matches(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
-BENCHMARK(BM_build_overview)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_load_matches)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_sync_matches)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Complexity(benchmark::oN);
+// Each benchmark at 100, 1000 and 5000 stored matches, with the fitted growth.
+void per_match_count(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(5000);
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_build_overview)->Apply(per_match_count);
+BENCHMARK(BM_load_matches)->Apply(per_match_count);
+BENCHMARK(BM_sync_matches)->Apply(per_match_count);
 
 }  // namespace
 
