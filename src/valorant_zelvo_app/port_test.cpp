@@ -27,8 +27,9 @@ bool is_free(asio::io_context& ioc, uint16_t port) { return hold(ioc, port).has_
 
 TEST(FindFreePort, TakesTheNextPortWhenTheFirstIsTaken) {
   asio::io_context ioc;
-  // The real range when it is quiet; another pair when something else runs on this machine.
-  for (uint16_t start : {uint16_t{8931}, uint16_t{18931}, uint16_t{28931}}) {
+  // Away from the real range, which DefaultRangeStartsAt8931 checks at the same time when the
+  // tests run in parallel.
+  for (uint16_t start : {uint16_t{18931}, uint16_t{28931}}) {
     auto first = hold(ioc, start);
     if (!first || !is_free(ioc, start + 1)) continue;
     EXPECT_EQ(find_free_port(start, 30), start + 1);

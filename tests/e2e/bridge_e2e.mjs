@@ -42,9 +42,11 @@ try {
   process.exit(SKIP);
 }
 
-// The program, in demo mode and without opening a browser of its own.
+// The program, in demo mode and without opening a browser of its own. Its port search starts
+// away from the real range, so that the unit tests of that range can run beside this one.
 const app = spawn(program, ["--demo"], {
-  env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05" },
+  env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05",
+         ZELVO_FIRST_PORT: "40931" },
   stdio: ["ignore", "pipe", "pipe"],
 });
 let output = "";
