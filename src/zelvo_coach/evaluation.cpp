@@ -53,6 +53,14 @@ bool defence_leads_by_25(const side_counts& s) {
   return 100 * s.dw * s.ap - 100 * s.aw * s.dp >= 25 * s.ap * s.dp;
 }
 
+// A text about the sides, with {aw}, {ap}, {dw} and {dp} filled in from `s`.
+std::string fill_side_text(std::string_view tmpl, const side_counts& s) {
+  return fill_text(tmpl, {{"aw", format_whole(s.aw)},
+                          {"ap", format_whole(s.ap)},
+                          {"dw", format_whole(s.dw)},
+                          {"dp", format_whole(s.dp)}});
+}
+
 }  // namespace
 
 std::string_view _band(double v, double good, double ok, bool invert) {
@@ -193,11 +201,10 @@ narrative _narrative(const json::object& a, std::string_view prim_name, int64_t 
         {{"multikill_rounds", format_whole(mk)}}));
   }
   if (sides_known && attack_leads_by_25(s) && s.ap >= 5) {
-    st.push_back(fill_text("Starker Angriff: <b>{aw}/{ap} Attack-Runden</b> gewonnen.",
-                           {{"aw", format_whole(s.aw)}, {"ap", format_whole(s.ap)}}));
+    st.push_back(fill_side_text("Starker Angriff: <b>{aw}/{ap} Attack-Runden</b> gewonnen.", s));
   } else if (sides_known && defence_leads_by_25(s) && s.dp >= 5) {
-    st.push_back(fill_text("Starke Verteidigung: <b>{dw}/{dp} Defense-Runden</b> gewonnen.",
-                           {{"dw", format_whole(s.dw)}, {"dp", format_whole(s.dp)}}));
+    st.push_back(
+        fill_side_text("Starke Verteidigung: <b>{dw}/{dp} Defense-Runden</b> gewonnen.", s));
   }
   // prim_n >= 0.4 x max(1, kills), in whole numbers.
   if (!prim_name.empty() && 10 * prim_n >= 4 * std::max<int64_t>(1, kills)) {
@@ -257,21 +264,15 @@ narrative _narrative(const json::object& a, std::string_view prim_name, int64_t 
   }
   if (defence_lags) {
     wk.push_back({"defense",
-                  fill_text("Deine Defense hinkt: nur <b>{dw}/{dp} Verteidigungsrunden</b> "
-                            "gewonnen (vs. {aw}/{ap} Attack).",
-                            {{"dw", format_whole(s.dw)},
-                             {"dp", format_whole(s.dp)},
-                             {"aw", format_whole(s.aw)},
-                             {"ap", format_whole(s.ap)}}),
+                  fill_side_text("Deine Defense hinkt: nur <b>{dw}/{dp} Verteidigungsrunden</b> "
+                                 "gewonnen (vs. {aw}/{ap} Attack).",
+                                 s),
                   std::string(_pick(DETAIL_DEFENSEWEAK, n_seed + 2))});
   } else if (attack_lags) {
     wk.push_back({"attack",
-                  fill_text("Dein Angriff hinkt: nur <b>{aw}/{ap} Angriffsrunden</b> gewonnen "
-                            "(vs. {dw}/{dp} Defense).",
-                            {{"dw", format_whole(s.dw)},
-                             {"dp", format_whole(s.dp)},
-                             {"aw", format_whole(s.aw)},
-                             {"ap", format_whole(s.ap)}}),
+                  fill_side_text("Dein Angriff hinkt: nur <b>{aw}/{ap} Angriffsrunden</b> gewonnen "
+                                 "(vs. {dw}/{dp} Defense).",
+                                 s),
                   std::string(_pick(DETAIL_ATTACKWEAK, n_seed + 3))});
   }
   if (fd_rate > 15) {
