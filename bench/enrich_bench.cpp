@@ -51,8 +51,8 @@
 #include "common/paths.h"
 #include "emulator/generator/generate.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
-#include "export_inventory/client/response_cache.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "export_inventory/inventory/owned_items.h"
 
 namespace {
@@ -123,12 +123,12 @@ struct warm_cache {
     for (const auto& [key, file] : CATALOGUE_FILES) {
       std::string text = common::to_json_compact(read_world_file(world / "catalogue" / file));
       bytes += text.size();
-      common::write_file_atomic(ei::cache_dir() / (std::string(key) + ".json"), text);
+      common::write_file_atomic(client::cache_dir() / (std::string(key) + ".json"), text);
     }
 
     const json::value player = read_world_file(world / "world.json");
     const std::string puuid = common::require_string(player, "puuid");
-    const std::string shard = ei::shard_of(common::get_string(player, "region", "eu"));
+    const std::string shard = client::shard_of(common::get_string(player, "region", "eu"));
     for (const ei::item_type& type : ei::ITEM_TYPES) {
       const auto file = world / "pd" / shard / "store/v1/entitlements" / puuid /
                         (std::string(type.type_id) + ".json");
@@ -160,16 +160,16 @@ struct list_read {
 
 const std::array<list_read, 9>& list_reads() {
   static const std::array<list_read, 9> reads = [] {
-    const std::string lang = ei::LANG;
+    const std::string lang = client::LANG;
     std::array<list_read, 9> r{{
-        {ei::catalogue_url("/v1/contenttiers"), "content_tiers"},
-        {ei::catalogue_url("/v1/weapons/skins?language=" + lang), "skin_data_" + lang},
-        {ei::catalogue_url("/v1/weapons?language=" + lang), "weapons_" + lang},
-        {ei::catalogue_url("/v1/weapons"), "weapons_en"},
+        {client::catalogue_url("/v1/contenttiers"), "content_tiers"},
+        {client::catalogue_url("/v1/weapons/skins?language=" + lang), "skin_data_" + lang},
+        {client::catalogue_url("/v1/weapons?language=" + lang), "weapons_" + lang},
+        {client::catalogue_url("/v1/weapons"), "weapons_en"},
     }};
     for (std::size_t i = 0; i < ei::ITEM_TYPES.size(); ++i) {
       const ei::item_type& type = ei::ITEM_TYPES[i];
-      r[4 + i] = {ei::catalogue_url(std::string(type.catalogue_path) + "?language=" + lang),
+      r[4 + i] = {client::catalogue_url(std::string(type.catalogue_path) + "?language=" + lang),
                   ei::catalogue_cache_key(type)};
     }
     return r;
@@ -178,7 +178,7 @@ const std::array<list_read, 9>& list_reads() {
 }
 
 json::value read_list(std::size_t i) {
-  return ei::_cached_get_json(list_reads()[i].url, list_reads()[i].key);
+  return client::_cached_get_json(list_reads()[i].url, list_reads()[i].key);
 }
 
 parsed_lists parse_lists() {

@@ -4,7 +4,7 @@
 
 #include "common/errors.h"
 #include "common/text.h"
-#include "export_inventory/client/update_check.h"
+#include "client/update_check.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "valorant_zelvo_app/console.h"
 
@@ -67,6 +67,6 @@ json::object coach_get_overview(const std::optional<std::string>& region,
   }
 }
 
-json::object check_for_update() { return export_inventory::check_for_update(); }
+json::object check_for_update() { return client::check_for_update(); }
 
 }  // namespace valorant_zelvo_app

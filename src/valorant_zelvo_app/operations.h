@@ -30,7 +30,7 @@ boost::json::object export_inventory_data(const std::optional<std::string>& regi
 boost::json::object coach_get_overview(const std::optional<std::string>& region,
                                        const coach_module& coach = app_coach());
 
-// The update check's record, unchanged (see export_inventory/client/update_check.h).
+// The update check's record, unchanged (see client/update_check.h).
 boost::json::object check_for_update();
 
 }  // namespace valorant_zelvo_app

@@ -8,8 +8,8 @@
 
 #include "common/json.h"
 #include "common/text.h"
-#include "export_inventory/client/response_cache.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 
 namespace zelvo_coach {
 
@@ -20,7 +20,7 @@ namespace {
 // The `data` array of a cached catalogue list. Throws when the list cannot be had or `data` is
 // present but not an array; an absent or null `data` is an empty list.
 json::array fetch_list(std::string_view path, const std::string& cache_key) {
-  json::value answer = export_inventory::_cached_get_json(export_inventory::catalogue_url(path),
+  json::value answer = client::_cached_get_json(client::catalogue_url(path),
                                                           cache_key, LOOKUP_MAX_AGE_HOURS);
   const json::value* data = common::find_field(answer, "data");
   if (data == nullptr) return {};

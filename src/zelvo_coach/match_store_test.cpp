@@ -20,6 +20,11 @@
 namespace zelvo_coach {
 namespace {
 
+// A session for player-1 whose service is never reached (every row here has its document).
+client::session offline_session() {
+  return client::session("eu", client::token_record{{}, {}, "player-1"}, "", "");
+}
+
 namespace json = boost::json;
 using test_docs::make_match;
 using test_docs::match_plan;
@@ -288,7 +293,7 @@ class old_rows : public match_store {
 
   int64_t migrate(int64_t cap = 40) {
     sqlite_connection con = _db();
-    return _migrate_old_matches(con, "eu", {}, "player-1", cap);
+    return _migrate_old_matches(con, offline_session(), cap);
   }
 };
 
@@ -367,7 +372,7 @@ TEST_F(old_rows, a_failure_commits_nothing) {
   }
   {
     sqlite_connection con = _db();
-    EXPECT_THROW(_migrate_old_matches(con, "eu", {}, "player-1"),
+    EXPECT_THROW(_migrate_old_matches(con, offline_session()),
                  zelvo_analytics::match_document_error);
   }
   EXPECT_EQ(old_ids(), (std::vector<std::string>{"a-good", "b-bad"}));

@@ -5,34 +5,13 @@
 
 #include "common/json.h"
 #include "common/text.h"
-#include "export_inventory/client/local_session.h"
-#include "export_inventory/client/services.h"
+#include "client/service_urls.h"
 
 namespace zelvo_coach {
 
 namespace json = boost::json;
 
 namespace {
-
-// Ids come from the service; encoding them keeps an odd one from changing the request's path.
-std::string path_segment(std::string_view text) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                      b == '-' || b == '.' || b == '_' || b == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += HEX[b >> 4];
-      out += HEX[b & 0x0F];
-    }
-  }
-  return out;
-}
 
 // The stored document of a row, or nullopt when it is missing or cannot be read back.
 std::optional<json::value> stored_document(const std::string& raw) {
@@ -44,15 +23,13 @@ std::optional<json::value> stored_document(const std::string& raw) {
 
 }  // namespace
 
-std::vector<match_ref> _fetch_match_ids(std::string_view region, const json::object& tokens,
-                                        const export_inventory::header_list& headers, int count) {
+std::vector<match_ref> _fetch_match_ids(const client::session& session, int count) {
   std::vector<match_ref> refs;
   try {
     std::string path = "/match-history/v1/history/" +
-                       path_segment(common::get_string(tokens, "puuid")) +
+                       client::path_segment(session.puuid()) +
                        "?startIndex=0&endIndex=" + std::to_string(count);
-    json::value answer =
-        export_inventory::pd_request(region, headers, "GET", path, MATCH_HISTORY_TIMEOUT_S);
+    json::value answer = session.pd_get(path, MATCH_HISTORY_TIMEOUT_S);
     if (!answer.is_object()) return refs;
     for (const json::value& entry : common::get_array(answer, "History")) {
       if (!entry.is_object()) break;
@@ -67,16 +44,14 @@ std::vector<match_ref> _fetch_match_ids(std::string_view region, const json::obj
   return refs;
 }
 
-json::value _fetch_match_detail(std::string_view region, std::string_view match_id,
-                                const export_inventory::header_list& headers) {
-  return export_inventory::pd_request(region, headers, "GET",
-                                      "/match-details/v1/matches/" + path_segment(match_id),
-                                      MATCH_DETAIL_TIMEOUT_S);
+json::value _fetch_match_detail(const client::session& session, std::string_view match_id) {
+  return session.pd_get("/match-details/v1/matches/" + client::path_segment(match_id),
+                        MATCH_DETAIL_TIMEOUT_S);
 }
 
-int64_t _migrate_old_matches(sqlite_connection& con, std::string_view region,
-                             const export_inventory::header_list& headers, std::string_view puuid,
+int64_t _migrate_old_matches(sqlite_connection& con, const client::session& session,
                              int64_t cap) {
+  const std::string& puuid = session.puuid();
   struct old_row {
     std::string match_id;
     std::string raw;
@@ -96,7 +71,7 @@ int64_t _migrate_old_matches(sqlite_connection& con, std::string_view region,
     std::optional<json::value> doc = stored_document(row.raw);
     if (!doc) {
       try {
-        doc = _fetch_match_detail(region, row.match_id, headers);
+        doc = _fetch_match_detail(session, row.match_id);
       } catch (const std::exception&) {
         doc.reset();
       }
@@ -116,23 +91,20 @@ int64_t _migrate_old_matches(sqlite_connection& con, std::string_view region,
 }
 
 sync_result sync_matches(std::string_view region, int64_t max_new) {
-  json::object lock = export_inventory::read_lockfile();
-  json::object tokens = export_inventory::get_local_tokens(lock);
-  std::string version = export_inventory::get_client_version();
-  export_inventory::header_list headers = export_inventory::build_headers(region, tokens, version);
+  const client::session session = client::start_session(region, {}, client::riot_id_order::last);
   sync_result result;
-  result.puuid = common::get_string(tokens, "puuid");
-  result.riot_id = export_inventory::get_riot_id(lock);
+  result.puuid = session.puuid();
+  result.riot_id = session.riot_id();
 
   sqlite_connection con = _db();
   std::unordered_set<std::string> known = _known_ids(con, result.puuid);
 
-  for (const match_ref& ref : _fetch_match_ids(region, tokens, headers)) {
+  for (const match_ref& ref : _fetch_match_ids(session)) {
     if (known.contains(ref.match_id)) continue;
     if (result.new_matches >= max_new) break;
     json::value doc;
     try {
-      doc = _fetch_match_detail(region, ref.match_id, headers);
+      doc = _fetch_match_detail(session, ref.match_id);
     } catch (const std::exception&) {
       continue;  // not stored, so the next synchronisation asks again
     }
@@ -142,7 +114,7 @@ sync_result sync_matches(std::string_view region, int64_t max_new) {
   con.commit();
 
   try {
-    _migrate_old_matches(con, region, headers, result.puuid);
+    _migrate_old_matches(con, session);
   } catch (const std::exception&) {
     // The old rows keep their version and are tried again next time.
     con.rollback();

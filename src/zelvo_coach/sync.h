@@ -3,8 +3,8 @@
 // matches, download and analyse the ones not stored yet, and analyse rows of an older analysis
 // version again from their stored documents.
 //
-// The requests go through the shared HTTP session (export_inventory::SESSION) with its retry
-// policy and the header set of the local client session, without any cache.
+// The requests go through the client session (the shared HTTP session with its retry policy and
+// the header set), without any cache.
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export_inventory/client/http_session.h"
+#include "client/session.h"
 #include "zelvo_coach/match_store.h"
 
 namespace zelvo_coach {
@@ -37,19 +37,17 @@ struct sync_result {
   std::string riot_id;      // "name#tag", "" when the client gives none
 };
 
-// The newest `count` matches of the token record's player, in the order of the service's list:
+// The newest `count` matches of the session's player, in the order of the service's list:
 // GET /match-history/v1/history/{puuid}?startIndex=0&endIndex={count}. Entries without a
 // MatchID are skipped. Never throws: a failure ends the reading and returns what was read
 // before it (nothing when the request itself failed).
-std::vector<match_ref> _fetch_match_ids(std::string_view region, const boost::json::object& tokens,
-                                        const export_inventory::header_list& headers,
-                                        int count = 20);
+std::vector<match_ref> _fetch_match_ids(const client::session& session, int count = 20);
 
 // The match-details document: GET /match-details/v1/matches/{matchId}. Throws
 // common::RequestError on a failed request (including a status of 400 or more and a body that
 // is not JSON).
-boost::json::value _fetch_match_detail(std::string_view region, std::string_view match_id,
-                                       const export_inventory::header_list& headers);
+boost::json::value _fetch_match_detail(const client::session& session,
+                                       std::string_view match_id);
 
 // Analyses again, up to `cap` of them, the rows of `puuid` whose version is missing or below
 // ANALYSIS_VERSION: from the stored document, or downloaded when there is none. A row whose
@@ -58,14 +56,13 @@ boost::json::value _fetch_match_detail(std::string_view region, std::string_view
 // Commits at the end and returns how many rows were analysed again. Throws (sqlite_error,
 // zelvo_analytics::match_document_error) without committing; the caller's connection then
 // still holds the uncommitted changes, which closing it discards.
-int64_t _migrate_old_matches(sqlite_connection& con, std::string_view region,
-                             const export_inventory::header_list& headers, std::string_view puuid,
+int64_t _migrate_old_matches(sqlite_connection& con, const client::session& session,
                              int64_t cap = 40);
 
 // One synchronisation for the player signed in to the running client (region: lower-case
 // region code). Stores at most `max_new` new matches of the 20 listed, then re-analyses old
 // rows (at most 40; any failure there is ignored and its changes discarded).
-// Throws common::UserError when there is no lockfile, std::runtime_error for a malformed
+// Throws common::UserError for an invalid region or when there is no lockfile, std::runtime_error for a malformed
 // lockfile, common::RequestError when the tokens or the client version cannot be had; and,
 // with none of this call's new rows kept, the failure of storing a new match
 // (zelvo_analytics::match_document_error for a document that lacks a required field,

@@ -6,7 +6,7 @@
 
 #include "common/json.h"
 #include "emulator/emulator.h"
-#include "export_inventory/client/update_check.h"
+#include "client/update_check.h"
 #include "support/emulator_fixture.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST_F(UpdateCheck, ComparesTheManifestVersionWithOurs) {
     expected["latest_version"] = r.latest;
     expected["download_url"] = "https://example.com/zelvo.zip";
     expected["notes"] = "Neu: Coach";
-    EXPECT_TRUE(json_equal(export_inventory::check_for_update(), expected)) << r.latest_json;
+    EXPECT_TRUE(json_equal(client::check_for_update(), expected)) << r.latest_json;
   }
 }
 
@@ -55,7 +55,7 @@ TEST_F(UpdateCheck, MissingMembers) {
                            R"({"latest_version": null, "notes": "n"})",
                            R"({"latest_version": "   "})", R"({"latest_version": ""})"}) {
     manifest(text);
-    EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update())) << text;
+    EXPECT_TRUE(json_equal(client::check_for_update(), no_update())) << text;
   }
   // No download address: the download page; no notes: the empty text; null notes stay null.
   manifest(R"({"latest_version": "2.2"})");
@@ -64,29 +64,29 @@ TEST_F(UpdateCheck, MissingMembers) {
                         {"latest_version", "2.2"},
                         {"download_url", download_page()},
                         {"notes", ""}};
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), expected));
+  EXPECT_TRUE(json_equal(client::check_for_update(), expected));
   manifest(R"({"latest_version": "2.2", "download_url": "", "notes": null})");
   expected["notes"] = nullptr;
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), expected));
+  EXPECT_TRUE(json_equal(client::check_for_update(), expected));
 }
 
 TEST_F(UpdateCheck, FailuresGiveNoUpdate) {
   start_emulator();
   // No manifest at all (404), not JSON, not an object, a failing status, a dropped connection.
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update()));
+  EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
   manifest("kein json");
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update()));
+  EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
   manifest(R"(["2.2"])");
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update()));
+  EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
   manifest(R"({"latest_version": "9.9"})");
   server->set_fault(emulator::fault::parse("GET /update/manifest.json status=503"));
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update()));
+  EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
   EXPECT_EQ(requests_to("/update/manifest.json"),
             3u + 4u);  // one each, then the 503 with 3 retries
   server->set_fault(emulator::fault::parse("GET /update/manifest.json drop"));
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update()));
+  EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
   server->clear_faults();
-  EXPECT_EQ(common::get_bool(export_inventory::check_for_update(), "update_available"), true);
+  EXPECT_EQ(common::get_bool(client::check_for_update(), "update_available"), true);
 }
 
 TEST_F(UpdateCheck, UnreachableManifest) {
@@ -94,7 +94,7 @@ TEST_F(UpdateCheck, UnreachableManifest) {
   std::string url = server->http_base() + "/update/manifest.json";
   server->stop();
   test_support::scoped_env unreachable("ZELVO_UPDATE_URL", url);
-  EXPECT_TRUE(json_equal(export_inventory::check_for_update(), no_update()));
+  EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "coach_world.h"
 #include "common/json.h"
-#include "export_inventory/client/response_cache.h"
+#include "client/response_cache.h"
 #include "zelvo_coach/overview.h"
 
 namespace coach_testing {
@@ -68,7 +68,7 @@ TEST_F(coach_overview, stored_matches_with_catalogue_names) {
                                       "/catalogue/v1/maps", "/catalogue/v1/competitivetiers"}));
   for (const char* key : {"coach_weapons", "coach_agents", "coach_maps", "coach_tiers"}) {
     EXPECT_TRUE(
-        std::filesystem::exists(export_inventory::cache_dir() / (std::string(key) + ".json")))
+        std::filesystem::exists(client::cache_dir() / (std::string(key) + ".json")))
         << key;
   }
   server->clear_requests();
@@ -84,7 +84,7 @@ TEST_F(coach_overview, lookups_are_cached_for_thirty_days) {
   build_overview("eu");
   auto age = [&](const char* key, int days) {
     std::filesystem::last_write_time(
-        export_inventory::cache_dir() / (std::string(key) + ".json"),
+        client::cache_dir() / (std::string(key) + ".json"),
         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * days));
   };
   age("coach_weapons", 29);

@@ -4,12 +4,12 @@
 
 #include "common/errors.h"
 #include "common/json.h"
-#include "export_inventory/client/local_session.h"
+#include "client/local_session.h"
 #include "support/emulator_fixture.h"
 
 namespace {
 
-using namespace export_inventory;
+using namespace client;
 
 class LocalSession : public test_support::emulator_test {};
 
@@ -17,9 +17,9 @@ TEST_F(LocalSession, TokensRiotIdAndVersion) {
   start_emulator();
   auto lock = read_lockfile();
   auto tokens = get_local_tokens(lock);
-  EXPECT_EQ(common::get_string(tokens, "puuid"), "8f1c2d3e-0000-4000-8000-00000000beef");
-  EXPECT_EQ(common::get_string(tokens, "access_token"), "test-access-token");
-  EXPECT_EQ(common::get_string(tokens, "entitlement_token"), "test-entitlement");
+  EXPECT_EQ(tokens.puuid, "8f1c2d3e-0000-4000-8000-00000000beef");
+  EXPECT_EQ(tokens.access_token.reveal(), "test-access-token");
+  EXPECT_EQ(tokens.entitlement_token.reveal(), "test-entitlement");
   EXPECT_EQ(get_riot_id(lock), "Zelvo#EUW");
   EXPECT_EQ(get_client_version(), "release-10.00-shipping-7-1234567");
 }
@@ -40,7 +40,7 @@ TEST_F(LocalSession, WrongPasswordOrMissingMemberFails) {
   start_emulator();
   auto lock = read_lockfile();
   EXPECT_THROW(get_local_tokens(lock), std::runtime_error);  // no subject
-  lock["password"] = "wrong";
+  lock.password = secret("wrong");
   try {
     get_local_tokens(lock);
     FAIL() << "accepted a wrong password";

@@ -9,14 +9,14 @@
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
-#include "export_inventory/client/response_cache.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "support/emulator_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using export_inventory::_cached_get_json;
+using client::_cached_get_json;
 
 class ResponseCache : public test_support::emulator_test {
  protected:
@@ -25,10 +25,10 @@ class ResponseCache : public test_support::emulator_test {
     test_support::write_world_file(world, "catalogue/v1/contenttiers.json",
                                    R"({"status": 200, "data": [{"uuid": "t1", "displayName": "Neu"}]})");
     start_emulator();
-    url = export_inventory::catalogue_url("/v1/contenttiers");
+    url = client::catalogue_url("/v1/contenttiers");
   }
 
-  fs::path cache_file() const { return export_inventory::cache_dir() / "content_tiers.json"; }
+  fs::path cache_file() const { return client::cache_dir() / "content_tiers.json"; }
 
   void write_cache(std::string_view content, std::chrono::hours age) {
     common::write_file_atomic(cache_file(), content);

@@ -11,8 +11,8 @@
 
 #include "common/json.h"
 #include "common/text.h"
-#include "export_inventory/client/response_cache.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 
 namespace export_inventory {
 
@@ -157,7 +157,7 @@ weapon_members read_weapon(const json::value& weapon) {
 }
 
 std::string catalogue_list_url(std::string_view path) {
-  return catalogue_url(std::string(path) + "?language=" + LANG);
+  return client::catalogue_url(std::string(path) + "?language=" + client::LANG);
 }
 
 }  // namespace
@@ -232,19 +232,19 @@ melee_skin_set melee_skin_ids_from(const json::value& answer) {
 }
 
 content_tier_map get_content_tiers() {
-  return content_tiers_from(_cached_get_json(catalogue_url("/v1/contenttiers"), "content_tiers"));
+  return content_tiers_from(client::_cached_get_json(client::catalogue_url("/v1/contenttiers"), "content_tiers"));
 }
 
 skin_data_map get_skin_data_map() {
   return skin_data_map_from(
-      _cached_get_json(catalogue_list_url("/v1/weapons/skins"), std::string("skin_data_") + LANG));
+      client::_cached_get_json(catalogue_list_url("/v1/weapons/skins"), std::string("skin_data_") + client::LANG));
 }
 
 skin_weapon_map get_skin_weapon_map() {
   // Weapon names only decorate the items; without them the snapshot is still complete.
   try {
     return skin_weapon_map_from(
-        _cached_get_json(catalogue_list_url("/v1/weapons"), std::string("weapons_") + LANG));
+        client::_cached_get_json(catalogue_list_url("/v1/weapons"), std::string("weapons_") + client::LANG));
   } catch (const std::exception&) {
     return {};
   }
@@ -255,7 +255,7 @@ melee_skin_set get_melee_skin_ids() {
   // language. Without the set every melee skin is priced as a gun, which is worse than exact but
   // no reason to give up the snapshot.
   try {
-    return melee_skin_ids_from(_cached_get_json(catalogue_url("/v1/weapons"), "weapons_en"));
+    return melee_skin_ids_from(client::_cached_get_json(client::catalogue_url("/v1/weapons"), "weapons_en"));
   } catch (const std::exception&) {
     return {};
   }

@@ -10,7 +10,7 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
-#include "export_inventory/client/response_cache.h"
+#include "client/response_cache.h"
 #include "support/test_support.h"
 
 namespace export_inventory {
@@ -174,7 +174,7 @@ class SkinCatalogueReads : public ::testing::Test {
   test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
 
   void write_cache(const std::string& key, std::string_view json_text) {
-    common::write_file_atomic(cache_dir() / (key + ".json"),
+    common::write_file_atomic(client::cache_dir() / (key + ".json"),
                               common::to_json_compact(parse_json(json_text)));
   }
 };

@@ -7,10 +7,8 @@
 
 #include "common/errors.h"
 #include "common/json.h"
-#include "export_inventory/client/local_session.h"
-#include "export_inventory/client/response_cache.h"
-#include "export_inventory/client/service_urls.h"
-#include "export_inventory/client/services.h"
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "export_inventory/inventory/price_tables.h"
 #include "export_inventory/inventory/skin_name.h"
 
@@ -167,7 +165,7 @@ json::object enrich_item(std::size_t category, std::string_view id, const json::
 }  // namespace
 
 std::string catalogue_cache_key(const item_type& type) {
-  return std::string(type.key) + "_" + LANG;
+  return std::string(type.key) + "_" + client::LANG;
 }
 
 json::array entitlement_item_ids(const json::value& answer) {
@@ -180,15 +178,13 @@ json::array entitlement_item_ids(const json::value& answer) {
   return ids;
 }
 
-json::object get_owned_items(std::string_view region, const json::object& tokens,
-                             std::string_view client_version) {
-  const std::string puuid = common::require_string(tokens, "puuid");
-  const header_list headers = build_headers(region, tokens, client_version);
+json::object get_owned_items(const client::session& session) {
+  const std::string puuid = client::path_segment(session.puuid());
   json::object owned;
   owned.reserve(ITEM_TYPES.size());
   for (const item_type& type : ITEM_TYPES) {
     const std::string path = "/store/v1/entitlements/" + puuid + "/" + std::string(type.type_id);
-    owned.emplace(type.key, entitlement_item_ids(pd_request(region, headers, "GET", path, 10)));
+    owned.emplace(type.key, entitlement_item_ids(session.pd_get(path, 10)));
   }
   return owned;
 }
@@ -266,7 +262,7 @@ json::object enrich_items(const json::object& owned, const content_tier_map& con
     json::value answer;
     try {
       answer =
-          _cached_get_json(catalogue_url(std::string(type.catalogue_path) + "?language=" + LANG),
+          client::_cached_get_json(client::catalogue_url(std::string(type.catalogue_path) + "?language=" + client::LANG),
                            catalogue_cache_key(type));
     } catch (const common::RequestError& failure) {
       std::cout << category_warning(type.key, failure.what()) << std::endl;

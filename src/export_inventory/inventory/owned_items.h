@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/session.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
 
 namespace export_inventory {
@@ -46,11 +47,9 @@ boost::json::array entitlement_item_ids(const boost::json::value& answer);
 
 // The owned-items record: category key -> array of item ids, for every category of ITEM_TYPES in
 // order. One GET /store/v1/entitlements/{puuid}/{type_id} per category on the player-data service
-// with the header set built from `tokens` and `client_version`, 10 s time-out. Every failure
-// (common::RequestError, a missing `puuid`, `Entitlements` or `ItemID`) is let through: there is
-// no partial inventory.
-boost::json::object get_owned_items(std::string_view region, const boost::json::object& tokens,
-                                    std::string_view client_version);
+// through `session` (its header set), 10 s time-out. Every failure (common::RequestError, a
+// missing `Entitlements` or `ItemID`) is let through: there is no partial inventory.
+boost::json::object get_owned_items(const client::session& session);
 
 // --- valuation ---------------------------------------------------------------------------------
 

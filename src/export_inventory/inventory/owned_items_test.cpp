@@ -11,7 +11,7 @@
 #include "common/json_writer.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "export_inventory/client/response_cache.h"
+#include "client/response_cache.h"
 #include "support/test_support.h"
 
 namespace export_inventory {
@@ -241,7 +241,7 @@ TEST(EnrichItems, ReadsListsThroughTheCache) {
                                                        {"player_cards_de-DE", CARDS_LIST},
                                                        {"titles_de-DE", TITLES_LIST}};
   for (const auto& [key, text] : files) {
-    common::write_file_atomic(cache_dir() / (std::string(key) + ".json"),
+    common::write_file_atomic(client::cache_dir() / (std::string(key) + ".json"),
                               common::to_json_compact(parse_json(text)));
   }
 

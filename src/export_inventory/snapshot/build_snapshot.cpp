@@ -3,35 +3,19 @@
 #include "common/json.h"
 #include "common/local_time.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
-#include "export_inventory/client/local_session.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/session.h"
+#include "client/service_urls.h"
 #include "export_inventory/inventory/owned_items.h"
 
 namespace export_inventory {
 
-namespace {
-
-void report(const progress_callback& progress, const std::string& text) {
-  if (progress) progress(text);
-}
-
-}  // namespace
+using common::report;
 
 boost::json::object build_snapshot(std::string_view region, const progress_callback& progress) {
-  report(progress, "Lese lokale Client-Daten...");
-  boost::json::object lock = read_lockfile();
-  boost::json::object tokens = get_local_tokens(lock);
-
-  report(progress, "Lese Riot-Benutzername aus...");
-  std::string riot_id = get_riot_id(lock);
-
-  report(progress, "Hole aktuelle Client-Version...");
-  std::string client_version = get_client_version();
-  header_list headers = build_headers(region, tokens, client_version);
-  (void)headers;  // the player-data stages read with it
+  const client::session session = client::start_session(region, progress);
 
   report(progress, "Frage Inventar bei Riot ab...");
-  boost::json::object owned = get_owned_items(region, tokens, client_version);
+  boost::json::object owned = get_owned_items(session);
 
   report(progress, "Lade Rarität-Stufen (fuer Preisberechnung)...");
   content_tier_map content_tiers = get_content_tiers();
@@ -41,7 +25,7 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   skin_weapon_map skin_weapons = get_skin_weapon_map();
   melee_skin_set melee_skin_ids = get_melee_skin_ids();
 
-  report(progress, "Gleiche Item-IDs mit " + catalogue_host() + " ab (Namen, Bilder, Preise)...");
+  report(progress, "Gleiche Item-IDs mit " + client::catalogue_host() + " ab (Namen, Bilder, Preise)...");
   boost::json::object inventory =
       enrich_items(owned, content_tiers, skin_data, skin_weapons, melee_skin_ids);
   const int64_t inventory_value_vp = total_value_vp(inventory);
@@ -62,8 +46,8 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   profile["match_stats"] = boost::json::object{};
 
   boost::json::object snapshot;
-  snapshot["puuid"] = common::string_of(tokens.at("puuid"));
-  snapshot["riot_id"] = riot_id;
+  snapshot["puuid"] = session.puuid();
+  snapshot["riot_id"] = session.riot_id();
   snapshot["region"] = region;
   snapshot["inventory"] = std::move(inventory);
   snapshot["total_value_vp"] = inventory_value_vp;

@@ -1,8 +1,8 @@
-#include "export_inventory/client/service_urls.h"
+#include "client/service_urls.h"
 
 #include "common/paths.h"
 
-namespace export_inventory {
+namespace client {
 
 namespace {
 
@@ -68,8 +68,27 @@ std::string catalogue_url(std::string_view path_and_query) {
   return catalogue_base_url() + std::string(path_and_query);
 }
 
+std::string path_segment(std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                      b == '-' || b == '.' || b == '_' || b == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += HEX[b >> 4];
+      out += HEX[b & 0x0F];
+    }
+  }
+  return out;
+}
+
 std::string update_check_url() { return setting("ZELVO_UPDATE_URL", DEFAULT_UPDATE_CHECK_URL); }
 
 std::string download_page_url() { return setting("ZELVO_DOWNLOAD_URL", DEFAULT_DOWNLOAD_URL); }
 
-}  // namespace export_inventory
+}  // namespace client

@@ -1,4 +1,4 @@
-#include "export_inventory/client/update_check.h"
+#include "client/update_check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using export_inventory::_version_tuple;
+using client::_version_tuple;
 using seq = std::vector<int64_t>;
 
 TEST(VersionTuple, PartsCountAsNumbersOrZero) {

@@ -1,4 +1,4 @@
-#include "export_inventory/client/local_session.h"
+#include "client/local_session.h"
 
 #include <stdexcept>
 
@@ -7,10 +7,10 @@
 #include "common/json.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "export_inventory/client/response_cache.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 
-namespace export_inventory {
+namespace client {
 
 namespace {
 
@@ -19,21 +19,29 @@ constexpr double CLIENT_VERSION_MAX_AGE_HOURS = 6;
 
 // The local API: always the loopback address, Basic authentication as "riot", and its
 // self-signed certificate accepted for these requests only.
-http_request local_api_request(const boost::json::object& lock, std::string_view path) {
+http_request local_api_request(const lock_record& lock, std::string_view path) {
   http_request req;
-  req.url = common::string_of(lock.at("protocol")) + "://127.0.0.1:" +
-            common::string_of(lock.at("port")) + std::string(path);
-  req.headers.emplace_back(
-      "Authorization",
-      "Basic " + common::base64_encode("riot:" + common::string_of(lock.at("password"))));
+  req.url = lock.protocol + "://127.0.0.1:" + lock.port + std::string(path);
+  req.headers.emplace_back("Authorization",
+                           "Basic " + common::base64_encode("riot:" + lock.password.reveal()));
   req.timeout_s = LOCAL_API_TIMEOUT_S;
   req.verify_tls = false;
   return req;
 }
 
+bool is_port(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
 }  // namespace
 
-boost::json::object read_lockfile() {
+lock_record read_lockfile() {
   const auto path = common::lockfile_path();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -46,23 +54,25 @@ boost::json::object read_lockfile() {
     throw std::runtime_error("Lockfile hat " + std::to_string(fields.size()) +
                              " Felder statt 5");
   }
-  boost::json::object lock;
-  lock["port"] = fields[2];
-  lock["password"] = fields[3];
-  lock["protocol"] = fields[4];
-  return lock;
+  // Port and protocol go into the local API's address, so only a real port and scheme pass.
+  if (!is_port(fields[2])) throw std::runtime_error("Lockfile nennt keinen gültigen Port");
+  if (fields[4] != "http" && fields[4] != "https") {
+    throw std::runtime_error("Lockfile nennt kein gültiges Protokoll");
+  }
+  return {std::string(fields[2]), secret(std::string(fields[3])), std::string(fields[4])};
 }
 
-boost::json::object get_local_tokens(const boost::json::object& lock) {
-  boost::json::value answer = SESSION().request_json(local_api_request(lock, "/entitlements/v1/token"));
-  boost::json::object tokens;
-  tokens["access_token"] = common::require_string(answer, "accessToken");
-  tokens["entitlement_token"] = common::require_string(answer, "token");
-  tokens["puuid"] = common::require_string(answer, "subject");
+token_record get_local_tokens(const lock_record& lock) {
+  boost::json::value answer =
+      SESSION().request_json(local_api_request(lock, "/entitlements/v1/token"));
+  token_record tokens;
+  tokens.access_token = secret(common::require_string(answer, "accessToken"));
+  tokens.entitlement_token = secret(common::require_string(answer, "token"));
+  tokens.puuid = common::require_string(answer, "subject");
   return tokens;
 }
 
-std::string get_riot_id(const boost::json::object& lock) {
+std::string get_riot_id(const lock_record& lock) {
   boost::json::value answer;
   try {
     answer = SESSION().request_json(local_api_request(lock, "/chat/v1/session"));
@@ -89,14 +99,14 @@ std::string client_platform_b64() {
   return b64;
 }
 
-header_list build_headers(std::string_view /*region*/, const boost::json::object& tokens,
+header_list build_headers(std::string_view /*region*/, const token_record& tokens,
                           std::string_view client_version) {
   return {
-      {"Authorization", "Bearer " + common::string_of(tokens.at("access_token"))},
-      {"X-Riot-Entitlements-JWT", common::string_of(tokens.at("entitlement_token"))},
+      {"Authorization", "Bearer " + tokens.access_token.reveal()},
+      {"X-Riot-Entitlements-JWT", tokens.entitlement_token.reveal()},
       {"X-Riot-ClientPlatform", client_platform_b64()},
       {"X-Riot-ClientVersion", std::string(client_version)},
   };
 }
 
-}  // namespace export_inventory
+}  // namespace client

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace export_inventory {
+namespace client {
 
 using header_list = std::vector<std::pair<std::string, std::string>>;
 
@@ -30,6 +30,8 @@ struct http_request {
   long timeout_s = 10;
   // Off only for the local client API on 127.0.0.1, whose certificate is self-signed.
   bool verify_tls = true;
+  // Off for every request that carries tokens: a redirect must not take them to another host.
+  bool follow_redirects = true;
 };
 
 struct http_response {
@@ -70,4 +72,4 @@ double retry_backoff_factor();
 // 0 for the first, factor * 2^(n-1) afterwards.
 double backoff_pause_s(int retry_number, double factor);
 
-}  // namespace export_inventory
+}  // namespace client

@@ -1,4 +1,4 @@
-#include "export_inventory/client/local_session.h"
+#include "client/local_session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using export_inventory::read_lockfile;
+using client::read_lockfile;
 
 void write_lockfile(const std::string& content) {
   common::write_file_atomic(common::lockfile_path(), content);
@@ -36,28 +36,30 @@ TEST(ReadLockfile, KeepsPortPasswordProtocol) {
                               "Riot Client:1234:50123:s3cr3t:https\r\n", "  Riot Client:1234:50123:s3cr3t:https\n"}) {
     write_lockfile(content);
     auto lock = read_lockfile();
-    EXPECT_EQ(common::to_json_compact(lock),
-              R"({"port": "50123", "password": "s3cr3t", "protocol": "https"})")
-        << content;
+    EXPECT_EQ(lock.port, "50123") << content;
+    EXPECT_EQ(lock.password.reveal(), "s3cr3t") << content;
+    EXPECT_EQ(lock.protocol, "https") << content;
   }
 }
 
-TEST(ReadLockfile, WrongFieldCountFails) {
+TEST(ReadLockfile, WrongFieldCountOrUnsafeAddressPartsFail) {
   test_support::isolated_home env;
-  for (const char* content : {"Riot Client:1234:50123:pa:ss:https", "Riot Client:1234:50123:https",
-                              ""}) {
+  // Port and protocol end up in the local API's address, so only a real port and scheme pass.
+  for (const char* content :
+       {"Riot Client:1234:50123:pa:ss:https", "Riot Client:1234:50123:https", "",
+        "Riot Client:1234:0:pw:https", "Riot Client:1234:65536:pw:https",
+        "Riot Client:1234:80@evil.example:pw:https", "Riot Client:1234:-1:pw:https",
+        "Riot Client:1234::pw:https", "Riot Client:1234:50123:pw:file",
+        "Riot Client:1234:50123:pw:HTTPS", "Riot Client:1234:50123:pw:https/"}) {
     write_lockfile(content);
     EXPECT_THROW(read_lockfile(), std::runtime_error) << content;
   }
 }
 
 TEST(BuildHeaders, SameForEveryRegionInFixedOrder) {
-  boost::json::object tokens;
-  tokens["access_token"] = "acc";
-  tokens["entitlement_token"] = "ent";
-  tokens["puuid"] = "p";
-  auto eu = export_inventory::build_headers("eu", tokens, "release-09.00");
-  auto na = export_inventory::build_headers("na", tokens, "release-09.00");
+  const client::token_record tokens{client::secret("acc"), client::secret("ent"), "p"};
+  auto eu = client::build_headers("eu", tokens, "release-09.00");
+  auto na = client::build_headers("na", tokens, "release-09.00");
   EXPECT_EQ(eu, na);
   ASSERT_EQ(eu.size(), 4u);
   EXPECT_EQ(eu[0], (std::pair<std::string, std::string>{"Authorization", "Bearer acc"}));
@@ -67,7 +69,7 @@ TEST(BuildHeaders, SameForEveryRegionInFixedOrder) {
 }
 
 TEST(BuildHeaders, PlatformDescriptor) {
-  const std::string b64 = export_inventory::client_platform_b64();
+  const std::string b64 = client::client_platform_b64();
   EXPECT_EQ(b64.size(), 168u);
   auto decoded = common::base64_decode(b64);
   ASSERT_TRUE(decoded);

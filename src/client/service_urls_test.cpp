@@ -1,4 +1,4 @@
-#include "export_inventory/client/service_urls.h"
+#include "client/service_urls.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace export_inventory;
+using namespace client;
 
 TEST(ServiceUrls, RealDefaultsPerRegion) {
   test_support::scoped_env pd("ZELVO_PD_URL", std::nullopt);

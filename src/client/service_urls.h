@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace export_inventory {
+namespace client {
 
 inline constexpr const char* LANG = "de-DE";
 
@@ -25,8 +25,12 @@ std::string catalogue_host();
 // catalogue_base_url() + path (path begins with "/v1/...").
 std::string catalogue_url(std::string_view path_and_query);
 
+// `text` with every byte outside A-Z a-z 0-9 - . _ ~ percent-encoded, for identifiers that go
+// into a service path (a puuid, a match id): an odd one cannot change the path.
+std::string path_segment(std::string_view text);
+
 // The update manifest and the download page.
 std::string update_check_url();
 std::string download_page_url();
 
-}  // namespace export_inventory
+}  // namespace client

@@ -1,4 +1,4 @@
-#include "export_inventory/client/response_cache.h"
+#include "client/response_cache.h"
 
 #include <chrono>
 #include <optional>
@@ -7,9 +7,9 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
-#include "export_inventory/client/http_session.h"
+#include "client/http_session.h"
 
-namespace export_inventory {
+namespace client {
 
 namespace fs = std::filesystem;
 
@@ -71,4 +71,4 @@ boost::json::value _cached_get_json(const std::string& url, const std::string& c
   return answer;
 }
 
-}  // namespace export_inventory
+}  // namespace client

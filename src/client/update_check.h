@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace export_inventory {
+namespace client {
 
 // The program's own version.
 inline constexpr const char* APP_VERSION = "2.1";
@@ -24,4 +24,4 @@ boost::json::object check_for_update();
 // "1.10" -> {1, 10}, "v2.2" -> {0, 2}, "" -> {0}.
 std::vector<int64_t> _version_tuple(std::string_view version_text);
 
-}  // namespace export_inventory
+}  // namespace client

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace export_inventory {
+namespace client {
 
 inline constexpr double CACHE_MAX_AGE_HOURS = 24;
 
@@ -21,4 +21,4 @@ std::filesystem::path cache_dir();
 boost::json::value _cached_get_json(const std::string& url, const std::string& cache_key,
                                     double max_age_hours = CACHE_MAX_AGE_HOURS);
 
-}  // namespace export_inventory
+}  // namespace client

@@ -1,4 +1,4 @@
-#include "export_inventory/client/http_session.h"
+#include "client/http_session.h"
 
 #include <curl/curl.h>
 
@@ -13,7 +13,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 
-namespace export_inventory {
+namespace client {
 
 namespace {
 
@@ -122,7 +122,7 @@ struct http_session::impl {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -249,4 +249,4 @@ http_session& SESSION() {
   return *session;
 }
 
-}  // namespace export_inventory
+}  // namespace client

@@ -1,4 +1,4 @@
-#include "export_inventory/client/update_check.h"
+#include "client/update_check.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,10 +8,10 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/text.h"
-#include "export_inventory/client/http_session.h"
-#include "export_inventory/client/service_urls.h"
+#include "client/http_session.h"
+#include "client/service_urls.h"
 
-namespace export_inventory {
+namespace client {
 
 namespace {
 
@@ -103,4 +103,4 @@ json::object check_for_update() {
   }
 }
 
-}  // namespace export_inventory
+}  // namespace client

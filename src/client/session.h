@@ -1,0 +1,71 @@
+#pragma once
+// The client session: who the player is and how to reach their region's services. Both
+// pipelines (the snapshot and the coach) start with start_session(), and every reader of the
+// player-data and shared-content services reads through the session it returns.
+//
+// The tokens stay inside: the session has no text or JSON form, and its readers put the header
+// set on the requests themselves. A session is immutable once started, so any number of threads
+// may read through it at once.
+
+#include <boost/json/value.hpp>
+#include <string>
+#include <string_view>
+
+#include "client/http_session.h"
+#include "client/local_session.h"
+#include "common/progress.h"
+
+namespace client {
+
+// The regions the player can choose from (shown on the page and at the command-line prompt).
+inline constexpr const char* KNOWN_REGIONS = "eu, na, ap, kr, latam, br";
+
+// Throws common::UserError with a German message unless `region` is one or more ASCII letters
+// (every shard name is); the region becomes part of a host name, so nothing else may pass.
+void check_region(std::string_view region);
+
+class session {
+ public:
+  // For tests and for callers that already hold the pieces; start_session() is the usual way.
+  session(std::string region, token_record tokens, std::string riot_id,
+          std::string client_version);
+
+  const std::string& region() const { return region_; }
+  std::string shard() const;
+  const std::string& puuid() const { return tokens_.puuid; }
+  const std::string& riot_id() const { return riot_id_; }
+  const std::string& client_version() const { return client_version_; }
+
+  // A GET of the player-data service (pd_base_url(region) + path_and_query) with the header set.
+  // `path_and_query` begins with "/". A status of 400 or more, no connection, a time-out or a
+  // body that is not JSON throws common::RequestError once the retry policy is spent.
+  boost::json::value pd_get(std::string_view path_and_query, long timeout_s = 10) const;
+  // POST with a JSON body (sent with Content-Type application/json). Same failures as pd_get.
+  boost::json::value pd_post(std::string_view path_and_query, std::string json_body,
+                             long timeout_s = 10) const;
+  // A GET of the shared-content service. Same failures as pd_get.
+  boost::json::value shared_get(std::string_view path_and_query, long timeout_s = 10) const;
+
+ private:
+  boost::json::value send(http_request req) const;
+
+  std::string region_;
+  token_record tokens_;
+  std::string riot_id_;
+  std::string client_version_;
+  header_list headers_;
+};
+
+// When the Riot ID is read: the snapshot reads it right after the tokens, the coach last.
+enum class riot_id_order { after_tokens, last };
+
+// Checks the region (check_region), then reads the lockfile and the tokens, the Riot ID, the
+// client version, and builds the header set. `progress` receives "Lese lokale Client-Daten...",
+// "Lese Riot-Benutzername aus..." and "Hole aktuelle Client-Version..." before their reads
+// (with riot_id_order::last the Riot ID is read after the version, without a text of its own).
+// Throws what the reads throw: common::UserError (bad region, no lockfile),
+// common::RequestError, std::runtime_error.
+session start_session(std::string_view region, const common::progress_callback& progress = {},
+                      riot_id_order order = riot_id_order::after_tokens);
+
+}  // namespace client
