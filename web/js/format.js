@@ -1,0 +1,74 @@
+// German number, date and duration formats of the pages.
+
+const whole = new Intl.NumberFormat("de-DE", { maximumFractionDigits: 0 });
+const oneDecimal = new Intl.NumberFormat("de-DE", { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+
+export const isNum = (v) => typeof v === "number" && Number.isFinite(v);
+export const num = (v, fallback = 0) => (isNum(v) ? v : fallback);
+
+export function int(v) {
+  return isNum(v) ? whole.format(v) : "–";
+}
+export function dec1(v) {
+  return isNum(v) ? oneDecimal.format(v) : "–";
+}
+export function vp(v) {
+  return `${int(num(v))} VP`;
+}
+// 61,3 % (one decimal unless the value is whole and `wholeAsInt`).
+export function pct(v, digits = 1) {
+  if (!isNum(v)) return "–";
+  const f = new Intl.NumberFormat("de-DE", { minimumFractionDigits: digits, maximumFractionDigits: digits });
+  return `${f.format(v)} %`;
+}
+export function ratio(part, whole_, digits = 0) {
+  return num(whole_) > 0 ? pct((100 * num(part)) / whole_, digits) : "–";
+}
+export function signed(v, digits = 0) {
+  if (!isNum(v)) return "–";
+  const f = new Intl.NumberFormat("de-DE", {
+    minimumFractionDigits: digits, maximumFractionDigits: digits, signDisplay: "exceptZero" });
+  return f.format(v);
+}
+// 3 h 12 min, 45 min, 38 s
+export function duration(seconds) {
+  if (!isNum(seconds)) return "–";
+  const s = Math.max(0, Math.round(seconds));
+  const hours = Math.floor(s / 3600);
+  const minutes = Math.floor((s % 3600) / 60);
+  if (hours > 0) return `${hours} h ${minutes} min`;
+  if (minutes > 0) return `${minutes} min`;
+  return `${s} s`;
+}
+// 1 Tag 04:12:09 / 04:12:09
+export function countdown(seconds) {
+  const s = Math.max(0, Math.floor(num(seconds)));
+  const days = Math.floor(s / 86400);
+  const rest = s % 86400;
+  const hh = String(Math.floor(rest / 3600)).padStart(2, "0");
+  const mm = String(Math.floor((rest % 3600) / 60)).padStart(2, "0");
+  const ss = String(rest % 60).padStart(2, "0");
+  const clock = `${hh}:${mm}:${ss}`;
+  if (days === 0) return clock;
+  return `${days} ${days === 1 ? "Tag" : "Tage"} ${clock}`;
+}
+// "2025-05-20" → "20.05.2025"; other texts pass unchanged.
+export function isoDate(text) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(text ?? ""));
+  return m ? `${m[3]}.${m[2]}.${m[1]}` : String(text ?? "–");
+}
+export function plural(n, one, many) {
+  return `${int(n)} ${n === 1 ? one : many}`;
+}
+
+// A record that is missing, a failure record or an empty object: nothing to show.
+export function isEmptyRecord(record) {
+  if (record === null || record === undefined || typeof record !== "object") return true;
+  if (Array.isArray(record)) return record.length === 0;
+  if ("error" in record) return true;
+  return Object.keys(record).length === 0;
+}
+
+export const WEEKDAYS = ["Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"];
+export const WEEKDAY_NAMES = ["Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"];
+export const SLOT_NAMES = { morning: "Morgens", afternoon: "Nachmittags", evening: "Abends", night: "Nachts" };

@@ -1,0 +1,36 @@
+// Item cards shared by the locker, the shop and the share view.
+
+import { h, picture } from "../dom.js";
+import { vp } from "../format.js";
+
+export const RARITIES = [
+  { tier: "Select Edition", key: "select", label: "Select" },
+  { tier: "Deluxe Edition", key: "deluxe", label: "Deluxe" },
+  { tier: "Premium Edition", key: "premium", label: "Premium" },
+  { tier: "Exclusive Edition", key: "exclusive", label: "Exclusive" },
+  { tier: "Ultra Edition", key: "ultra", label: "Ultra" },
+];
+export const RARITY_COLORS = { select: "#5A9FE2", deluxe: "#009587", premium: "#D1548D",
+  exclusive: "#F5955B", ultra: "#FAD663", none: "#6b7480" };
+
+export function rarityOf(tier) {
+  return RARITIES.find((r) => r.tier === tier) ?? null;
+}
+
+// One card: image in a fixed box, name, weapon or rarity, price. The English name (when the
+// record has one) is the card's hover text.
+export function itemCard(item, { shape = "", price = null } = {}) {
+  const rarity = rarityOf(item.tier);
+  const name = item.name || "Unbenannt";
+  const card = h("article", { class: `item ${shape} ${rarity ? "rarity-" + rarity.key : ""}`.trim(), tabindex: "0",
+    "aria-label": `${name}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${vp(item.price_vp)}` });
+  if (typeof item.name_en === "string" && item.name_en && item.name_en !== item.name) card.title = `Englisch: ${item.name_en}`;
+  card.append(
+    shape === "text" ? null : picture(item.icon, ""),
+    h("div", { class: "item-name", text: name }),
+    h("div", { class: "item-meta" },
+      h("span", { class: "rarity-name", text: item.weapon || (rarity ? rarity.label : "ohne Stufe") }),
+      price ?? h("span", { class: "item-price", text: item.price_vp > 0 ? vp(item.price_vp) : "–" })),
+  );
+  return card;
+}
