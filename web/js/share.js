@@ -186,30 +186,42 @@ function bytesToBase64(bytes) {
   return btoa(binary);
 }
 
-// The animated wallpaper as WebM: the browser's MediaRecorder on the canvas stream.
-export async function recordWebm(snapshot, entries, seconds = 2.5) {
-  if (typeof MediaRecorder === "undefined") throw new Error("Dein Browser kann keine Videos aufnehmen.");
-  const canvas = makeCanvas(1280, 720);
+async function recordOnce(snapshot, entries, width, height, seconds) {
+  const fps = 30;
+  const canvas = makeCanvas(width, height);
   drawLocker(canvas, snapshot, entries, { reveal: 0 });
-  const stream = canvas.captureStream(30);
-  const type = ["video/webm;codecs=vp9", "video/webm;codecs=vp8", "video/webm"].find((t) => MediaRecorder.isTypeSupported(t));
-  const recorder = new MediaRecorder(stream, type ? { mimeType: type, videoBitsPerSecond: 4_000_000 } : undefined);
+  const stream = canvas.captureStream(0);
+  const [track] = stream.getVideoTracks();
+  // VP8 first: it encodes fastest in software, where a busy machine drops VP9 frames.
+  const type = ["video/webm;codecs=vp8", "video/webm;codecs=vp9", "video/webm"].find((t) => MediaRecorder.isTypeSupported(t));
+  const recorder = new MediaRecorder(stream, type ? { mimeType: type, videoBitsPerSecond: 3_000_000 } : undefined);
   const chunks = [];
   recorder.ondataavailable = (e) => { if (e.data.size) chunks.push(e.data); };
   const stopped = new Promise((resolve) => { recorder.onstop = resolve; });
+  recorder.start(500);
   const start = performance.now();
-  recorder.start(250);
   await new Promise((resolve) => {
     const timer = setInterval(() => {
       const t = (performance.now() - start) / 1000;
       drawLocker(canvas, snapshot, entries, { phase: t * 0.6, reveal: t / (seconds * 0.6) });
+      track.requestFrame();
       if (t >= seconds) { clearInterval(timer); resolve(); }
-    }, 1000 / 30);
+    }, 1000 / fps);
   });
   recorder.stop();
   await stopped;
-  for (const track of stream.getTracks()) track.stop();
-  const blob = new Blob(chunks, { type: "video/webm" });
+  track.stop();
+  return new Blob(chunks, { type: "video/webm" });
+}
+
+// The animated wallpaper as WebM: the browser's MediaRecorder on the canvas stream, frames
+// handed over one by one (requestFrame). A browser without a hardware encoder may give no
+// frames at 720p; the video is then recorded once more at half the size.
+export async function recordWebm(snapshot, entries, seconds = 2.5) {
+  if (typeof MediaRecorder === "undefined") throw new Error("Dein Browser kann keine Videos aufnehmen.");
+  let blob = await recordOnce(snapshot, entries, 1280, 720, seconds);
+  if (blob.size < 1024) blob = await recordOnce(snapshot, entries, 640, 360, seconds);
+  if (blob.size < 1024) throw new Error("Das Video konnte nicht aufgenommen werden.");
   return bytesToBase64(new Uint8Array(await blob.arrayBuffer()));
 }
 

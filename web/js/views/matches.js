@@ -98,8 +98,8 @@ function timesPanel(m) {
         heatStrip(m.weekday_counts, WEEKDAY_NAMES, "week"),
         h("div", { class: "heatlabels week" }, WEEKDAYS.map((d) => h("span", { text: d })))),
       h("div", { class: "stats" },
-        stat("Wochentags", `${int(wd)} · ${ratio(m.weekday_wins, wd)}`),
-        stat("Wochenende", `${int(we)} · ${ratio(m.weekend_wins, we)}`))));
+        stat(`Siege wochentags · ${int(wd)} Matches`, ratio(m.weekday_wins, wd)),
+        stat(`Siege am Wochenende · ${int(we)} Matches`, ratio(m.weekend_wins, we)))));
 }
 
 function sideCounts(points) {
@@ -146,10 +146,11 @@ function hitZonesPanel(m) {
 }
 
 function buyPanel(m) {
-  const rows = [["Eco (unter 2.000)", m.eco_rounds], ["Halb-Buy (2.000–3.899)", m.semi_buy_rounds], ["Full-Buy (ab 3.900)", m.full_buy_rounds]];
+  const rows = [["Eco", m.eco_rounds], ["Halb-Buy", m.semi_buy_rounds], ["Full-Buy", m.full_buy_rounds]];
   const total = rows.reduce((s, [, v]) => s + num(v), 0);
   return h("section", { class: "panel", id: "match-buys" }, h("h3", { text: "Kaufrunden" }),
-    total ? bars(rows.map(([label, v]) => ({ label, value: num(v), text: `${int(num(v))} · ${ratio(v, total)}` }))) : empty());
+    total ? bars(rows.map(([label, v]) => ({ label, value: num(v), text: `${int(num(v))} · ${ratio(v, total)}` }))) : empty(),
+    total ? h("p", { class: "muted small", text: "Ausrüstungswert: Eco unter 2.000, Halb-Buy bis 3.899, Full-Buy ab 3.900 Credits." }) : null);
 }
 
 function playersPanel(m) {
@@ -195,7 +196,7 @@ function heatmapsPanel(m) {
       h("figcaption", { class: "row" }, h("strong", { text: name }), h("span", { class: "muted small", text: `${kills.length} Kills · ${deaths.length} Tode` }))));
     update();
   }
-  if (m.roam_index != null) panel.append(h("p", { class: "muted small", text: `Bewegungsradius (Streuung deiner Kills): ${dec1(num(m.roam_index) * 100)} aus ${int(num(m.roam_sample))} Kills` }));
+  if (m.roam_index != null) panel.append(h("p", { class: "muted small", text: `Bewegungsradius: Deine Kills streuen im Mittel ${dec1(num(m.roam_index) * 100)} % der Kartenbreite um ihren Schwerpunkt (${int(num(m.roam_sample))} Kills).` }));
   panel.append(grid);
   return panel;
 }

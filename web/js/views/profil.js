@@ -6,8 +6,13 @@ import { int, vp, dec1, num, isNum, isEmptyRecord, signed } from "../format.js";
 import { stat, progressBar, ring } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 
+const withId = (el, id) => {
+  el.id = id;
+  return el;
+};
+
 function rankPanel(rank) {
-  if (isEmptyRecord(rank)) return section("Rang", empty());
+  if (isEmptyRecord(rank)) return withId(section("Rang", empty()), "rank-panel");
   const percentile = isNum(rank.percentile_estimate)
     ? `besser als ${dec1(rank.percentile_estimate).replace(/,0$/, "")} % der Spieler` : null;
   return h("section", { class: "panel", id: "rank-panel" },
@@ -26,7 +31,7 @@ function rankPanel(rank) {
 // RR over time, drawn on a continuous scale (tier × 100 + RR) with a band per tier.
 function historyPanel(history) {
   const entries = (Array.isArray(history) ? history : []).filter((e) => isNum(e?.tier) && isNum(e?.rr));
-  if (entries.length === 0) return section("Rangverlauf", empty("Keine Daten", "Spiel ein paar Ranked-Matches, dann siehst du hier deinen Verlauf."));
+  if (entries.length === 0) return withId(section("Rangverlauf", empty("Keine Daten", "Spiel ein paar Ranked-Matches, dann siehst du hier deinen Verlauf.")), "history-panel");
   const tierNames = new Map(entries.map((e) => [e.tier, e.tier_name || `Stufe ${e.tier}`]));
   const values = entries.map((e) => e.tier * 100 + Math.max(0, Math.min(100, e.rr)));
   const low = Math.floor(Math.min(...values) / 100) * 100;
@@ -49,8 +54,13 @@ function historyPanel(history) {
     options.plugins.legend.display = false;
     options.scales.y.min = low;
     options.scales.y.max = high;
-    options.scales.y.ticks.stepSize = 100;
+    // One label in the middle of each tier's band; the bands replace the grid lines.
+    options.scales.y.afterBuildTicks = (axis) => {
+      axis.ticks = [];
+      for (let t = low; t < high; t += 100) axis.ticks.push({ value: t + 50 });
+    };
     options.scales.y.ticks.callback = (v) => tierNames.get(Math.floor(v / 100)) ?? "";
+    options.scales.y.grid.display = false;
     options.plugins.tooltip.callbacks = {
       label: (item) => {
         const e = entries[item.dataIndex];
@@ -90,7 +100,7 @@ function accountPanel(snapshot) {
 }
 
 function walletPanel(wallet) {
-  if (isEmptyRecord(wallet)) return section("Guthaben", empty());
+  if (isEmptyRecord(wallet)) return withId(section("Guthaben", empty()), "wallet-panel");
   return h("section", { class: "panel", id: "wallet-panel" }, h("h3", { text: "Guthaben" }),
     h("div", { class: "stats" },
       stat("Valorant Points", int(num(wallet.vp))),
@@ -114,7 +124,7 @@ function leaderboardPanel(board) {
 }
 
 function battlepassPanel(bp) {
-  if (isEmptyRecord(bp)) return section("Battle Pass", empty());
+  if (isEmptyRecord(bp)) return withId(section("Battle Pass", empty()), "battlepass-panel");
   const needed = num(bp.xp_needed_next_tier);
   const fraction = needed > 0 ? num(bp.xp_into_tier) / needed : 1;
   return h("section", { class: "panel", id: "battlepass-panel" }, h("h3", { text: "Battle Pass" }),
@@ -128,7 +138,7 @@ function battlepassPanel(bp) {
 }
 
 function loadoutPanel(loadout) {
-  if (isEmptyRecord(loadout)) return h("section", { class: "panel span-2" }, h("h3", { text: "Ausrüstung" }), empty());
+  if (isEmptyRecord(loadout)) return h("section", { class: "panel span-2", id: "loadout-panel" }, h("h3", { text: "Ausrüstung" }), empty());
   const guns = Array.isArray(loadout.guns) ? loadout.guns : [];
   const sprays = Array.isArray(loadout.sprays) ? loadout.sprays : [];
   return h("section", { class: "panel span-2", id: "loadout-panel" }, h("h3", { text: "Ausrüstung" }),

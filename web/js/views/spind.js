@@ -38,7 +38,7 @@ export function render(root, state) {
   const hero = h("div", { class: "view-head" },
     h("div", null,
       h("div", { class: "stat-label", text: "Geschätzter Gesamtwert" }),
-      h("div", { class: "hero-value", id: "total-value" }, int(num(snapshot.total_value_vp)), h("small", { text: "VP" })),
+      h("div", { class: "hero-value", id: "total-value" }, int(num(snapshot.total_value_vp)), " ", h("small", { text: "VP" })),
       h("p", { class: "muted", text: `${int(count)} Items · Stand ${snapshot.exported_at || "–"}` })),
   );
 
