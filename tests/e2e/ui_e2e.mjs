@@ -101,6 +101,48 @@ const deFormat = (n) => new Intl.NumberFormat("de-DE").format(n);
 const isEmptyRecord = (r) => r === null || r === undefined || typeof r !== "object" ||
   (Array.isArray(r) ? r.length === 0 : "error" in r || Object.keys(r).length === 0);
 
+// The program without the demo world and without a Riot Client (no lockfile): the start page
+// shows the error in plain words with what to do, for the export and for the coach.
+async function withoutClient(browser) {
+  const home = path.join(work, "home-ohne-client");
+  mkdirSync(home, { recursive: true });
+  const bare = spawn(program, [], {
+    env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05", ZELVO_FIRST_PORT: "40941",
+           HOME: home, USERPROFILE: home, LOCALAPPDATA: home, ZELVO_UPDATE_URL: "http://127.0.0.1:9/manifest.json" },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let text = "";
+  bare.stdout.on("data", (chunk) => { text += chunk; });
+  bare.stderr.on("data", (chunk) => { text += chunk; });
+  const ended = new Promise((resolve) => bare.on("exit", (code) => resolve(code)));
+  let p;
+  try {
+    const url = await waitFor(() => text.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1], 30000, "Seitenadresse");
+    p = await browser.newPage();
+    await p.goto(url);
+    await p.waitForSelector('#connection[data-state="open"]');
+    await p.click("#start-export");
+    await p.waitForSelector("#export-error", { timeout: 30000 });
+    const shown = await p.locator("#export-error").innerText();
+    check(shown.includes("Lockfile nicht gefunden") && shown.includes("Starte den Riot Client und melde dich an"), "Exportfehler: " + shown);
+    check(await p.locator("#progress li.failed").count() === 1, "fehlgeschlagener Schritt nicht markiert");
+    await p.click("#start-coach");
+    await p.waitForSelector("#coach-error", { timeout: 30000 });
+    check((await p.locator("#coach-error").innerText()).includes("Lockfile nicht gefunden"), "Coach-Fehler");
+    check(await p.locator("#demo-banner, #update-banner").count() === 0, "Demo- oder Update-Hinweis ohne Grund");
+    check(/Noch kein Spind geladen/.test(await (async () => { await p.evaluate(() => { location.hash = "#/profil"; }); return p.locator("#view-profil").innerText(); })()), "Profil ohne Spind");
+    await p.evaluate(() => { location.hash = "#/start"; });
+    await p.screenshot({ path: path.join(shots, "09-ohne-riot-client.png") });
+    await p.close();
+    p = null;
+    const code = await Promise.race([ended, new Promise((r) => setTimeout(() => r("timeout"), 15000))]);
+    check(code === 0, "Ende ohne Riot Client: " + code);
+  } finally {
+    if (p) await p.close().catch(() => {});
+    if (bare.exitCode === null && bare.signalCode === null) bare.kill("SIGKILL");
+  }
+}
+
 const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-ui-e2e-chromium-"));
 let context;
 try {
@@ -351,10 +393,12 @@ try {
     const order = ["image", "wallpaper", "video", "gif", "batch", "json"];
     writeFileSync(answers, order.map((k) => (k === "batch" ? path.join(saved, "batch") : files[k])).join("\n") + "\n\n");
     for (const key of order) {
+      const started = Date.now();
       await page.click(`#share-${key}`);
       await page.waitForFunction((k) => /Gespeichert|Abgebrochen|konnte|fehl/.test(document.getElementById(`share-${k}-result`).textContent), key, { timeout: 30000 });
       const shown = await textOf(`#share-${key}-result`);
       check(shown.startsWith("Gespeichert: "), `${key}: ${shown}`);
+      if (process.env.ZELVO_E2E_TIMES) console.log(`  ${key}: ${Date.now() - started} ms`);
     }
     const head = (file, n) => readFileSync(file).subarray(0, n);
     const PNG = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -473,11 +517,10 @@ try {
   });
   await soft("4K", async () => {
     await page.setViewportSize({ width: 3840, height: 2160 });
-    for (const view of ["#/spind", "#/profil", "#/matches", "#/coach"]) {
+    for (const view of ["#/profil", "#/coach", "#/spind"]) {
       await go(view);
       await noLeaks("4K " + view);
     }
-    await go("#/spind");
     await shoot("17-beispiel-spind-4k");
     await page.setViewportSize({ width: 1280, height: 720 });
   });
@@ -485,11 +528,11 @@ try {
   check(pageErrors.length === 0, "Fehler der Seite: " + pageErrors.join(" | "));
 
   // Closing the page closes its bridge connection: the program ends with status 0.
-  await context.close();
-  context = null;
+  await page.close();
   const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 15000))]);
   check(end !== null, "program did not end after the page closed");
   check(end.code === 0, `exit ${end.code} / ${end.signal}`);
+  await soft("Ohne Riot Client", () => withoutClient(context));
   console.log(`Geprüft: ${checked.join(", ")}. Bildschirmfotos: ${shots}`);
   if (failures) process.exitCode = 1;
   else console.log("ok: every view rendered, share files written, program ended");

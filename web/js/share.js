@@ -237,11 +237,14 @@ export async function encodeGif(snapshot, entries, frames = 18) {
   const canvas = makeCanvas(640, 360);
   const ctx = canvas.getContext("2d", { willReadFrequently: true });
   const gif = GIFEncoder();
+  // One palette for all frames, taken from the finished picture: the frames differ only in
+  // the moving lines and the counting value, and a shared palette keeps colours from flickering.
+  drawLocker(canvas, snapshot, entries, { phase: 0, reveal: 1 });
+  const palette = quantize(ctx.getImageData(0, 0, canvas.width, canvas.height).data, 128);
   for (let i = 0; i < frames; i++) {
     drawLocker(canvas, snapshot, entries, { phase: i / frames, reveal: (i + 1) / (frames * 0.6) });
     const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
-    const palette = quantize(data, 128);
-    gif.writeFrame(applyPalette(data, palette), canvas.width, canvas.height, { palette, delay: 90 });
+    gif.writeFrame(applyPalette(data, palette), canvas.width, canvas.height, { palette: i === 0 ? palette : undefined, delay: 90 });
     await new Promise((r) => setTimeout(r, 0)); // keeps the page responsive
   }
   gif.finish();

@@ -22,9 +22,10 @@ export function rarityOf(tier) {
 export function itemCard(item, { shape = "", price = null } = {}) {
   const rarity = rarityOf(item.tier);
   const name = item.name || "Unbenannt";
-  const card = h("article", { class: `item ${shape} ${rarity ? "rarity-" + rarity.key : ""}`.trim(), tabindex: "0",
-    "aria-label": `${name}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${vp(item.price_vp)}` });
-  if (typeof item.name_en === "string" && item.name_en && item.name_en !== item.name) card.title = `Englisch: ${item.name_en}`;
+  const english = typeof item.name_en === "string" && item.name_en && item.name_en !== item.name ? item.name_en : null;
+  const card = h("article", { class: `item ${shape} ${rarity ? "rarity-" + rarity.key : ""}`.trim(),
+    "aria-label": `${name}${english ? " (" + english + ")" : ""}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${vp(item.price_vp)}` });
+  if (english) card.title = `Englisch: ${english}`;
   card.append(
     shape === "text" ? null : picture(item.icon, ""),
     h("div", { class: "item-name", text: name }),

@@ -12,6 +12,7 @@ const LINKS = [
 ];
 
 let animation = 0;
+let busy = false;
 
 function result(el, outcome) {
   el.classList.remove("ok", "bad");
@@ -34,6 +35,7 @@ function shareCard(id, title, text, preview, label, action) {
   const button = h("button", { type: "button", class: "primary", id: `share-${id}`, text: label });
   const out = h("p", { class: "share-result", id: `share-${id}-result`, role: "status" });
   button.addEventListener("click", async () => {
+    busy = true;
     button.disabled = true;
     out.classList.remove("ok", "bad");
     out.textContent = "Wird erstellt…";
@@ -43,17 +45,19 @@ function shareCard(id, title, text, preview, label, action) {
       result(out, { error: error.message });
     }
     button.disabled = false;
+    busy = false;
   });
   return h("section", { class: "panel share-card", id: `card-${id}` },
     h("h3", { text: title }), h("div", { class: "preview" }, preview), h("p", { class: "muted small", text }), button, out);
 }
 
 export function render(root, state) {
-  cancelAnimationFrame(animation);
+  clearTimeout(animation);
   const snapshot = state.snapshot;
   const cardCanvas = makeCanvas(1200, 630);
   const wallCanvas = makeCanvas(1920, 1080);
   const animCanvas = makeCanvas(960, 540);
+  const gifCanvas = makeCanvas(640, 360);
   const itemCanvas = makeCanvas(600, 340);
   const top = topSkins(snapshot, 6);
   const batch = topSkins(snapshot, BATCH_SIZE);
@@ -64,14 +68,19 @@ export function render(root, state) {
     drawLocker(cardCanvas, snapshot, entries);
     drawLocker(wallCanvas, snapshot, entries);
     if (batchEntries.length) drawItemCard(itemCanvas, batchEntries[0], snapshot.riot_id);
+    // The previews move at a calm 15 frames per second, only while they are on screen and no
+    // picture is being made.
     const start = performance.now();
     const loop = () => {
       if (!animCanvas.isConnected) return;
-      const t = (performance.now() - start) / 1000;
-      if (!root.hidden) drawLocker(animCanvas, snapshot, entries, { phase: t * 0.6, reveal: (t % 6) / 1.5 });
-      animation = requestAnimationFrame(loop);
+      if (!root.hidden && !busy) {
+        const t = (performance.now() - start) / 1000;
+        drawLocker(animCanvas, snapshot, entries, { phase: t * 0.6, reveal: (t % 6) / 1.5 });
+        drawLocker(gifCanvas, snapshot, entries, { phase: t * 0.6, reveal: (t % 6) / 1.5 });
+      }
+      animation = setTimeout(loop, 1000 / 15);
     };
-    animation = requestAnimationFrame(loop);
+    loop();
     return { entries, batchEntries };
   })();
 
@@ -95,7 +104,7 @@ export function render(root, state) {
           progress("Nehme das Video auf…");
           return call("zelvo_save_video", await recordWebm(snapshot, entries), "valorant-zelvo-wallpaper.webm");
         }),
-      shareCard("gif", "Animiertes Wallpaper (GIF)", "Die Animation als GIF – läuft überall, auch im Chat.", h("span", { class: "muted small", text: "Vorschau wie beim Video" }),
+      shareCard("gif", "Animiertes Wallpaper (GIF)", "Die Animation als GIF (640 × 360) – läuft überall, auch im Chat.", gifCanvas,
         "Als GIF speichern", async (progress) => {
           const { entries } = await ready;
           progress("Erstelle das GIF…");
