@@ -82,12 +82,13 @@ try {
   page.on("pageerror", (error) => pageErrors.push(error.message));
 
   await page.goto(pageUrl);
-  await page.waitForFunction(() => document.getElementById("status").textContent === "Verbunden.");
+  await page.waitForSelector('#connection[data-state="open"]');
 
-  // A button of the page: the update check against the demo world's manifest.
-  await page.click("#check_for_update");
-  await page.waitForFunction(() => document.getElementById("result").textContent.includes("update_available"));
-  const update = JSON.parse(await page.textContent("#result"));
+  // The update check against the demo world's manifest.
+  const update = await page.evaluate(async () => {
+    const { call } = await import("./bridge.js");
+    return call("check_for_update");
+  });
   check(update.current_version === "2.1", "update record: " + JSON.stringify(update));
   check(typeof update.update_available === "boolean", "update_available: " + JSON.stringify(update));
 
