@@ -456,6 +456,7 @@ try {
     await page.waitForTimeout(150);
     await noLeaks("Beispiel-Profil");
     await shoot("11-beispiel-profil");
+    await shoot("11-beispiel-profil-ganz", true);
   });
   await soft("Beispiel: Shop", async () => {
     await go("#/shop");
@@ -509,11 +510,22 @@ try {
     await page.waitForTimeout(150);
     await noLeaks("Beispiel-Training");
     await shoot("15-beispiel-training");
+    await shoot("15-beispiel-training-ganz", true);
   });
   await soft("Beispiel: Teilen", async () => {
     await go("#/teilen");
     await page.waitForTimeout(300);
     await shoot("16-beispiel-teilen");
+  });
+  await soft("Update-Hinweis", async () => {
+    await go("#/start");
+    await page.evaluate(() => window.zelvoDebug.showUpdate({ update_available: true, current_version: "2.1",
+      latest_version: "2.2", download_url: "https://example.invalid/zelvo/download", notes: "Neue Ansichten für den Coach." }));
+    const banner = await textOf("#update-banner");
+    check(banner.includes("Neue Version 2.2 verfügbar") && banner.includes("Neue Ansichten für den Coach."), "Update-Hinweis: " + banner);
+    await page.click("#update-banner button");
+    await waitFor(() => existsSync(opened) && readFileSync(opened, "utf8").includes("https://example.invalid/zelvo/download"), 10000, "Download-Link geöffnet");
+    await shoot("18-update-hinweis");
   });
   await soft("4K", async () => {
     await page.setViewportSize({ width: 3840, height: 2160 });

@@ -39,6 +39,8 @@ function missingData(view) {
   if (view.needs === "snapshot") {
     return empty("Noch kein Spind geladen.", "Wähle auf der Startseite deine Region und klick auf „Spind laden“.");
   }
+  if (state.coach.error) return empty(state.coach.error, "Starte den Coach auf der Startseite noch einmal, sobald das behoben ist.");
+  if (state.coach.running) return empty("Der Coach analysiert gerade deine Matches…", "Einen Moment, gleich geht's los.");
   return empty("Der Coach ist noch nicht gestartet.", "Klick auf der Startseite auf „Coach starten“.");
 }
 
@@ -100,6 +102,7 @@ subscribe((part) => {
     if (state.source === "live" && route().view.id === "start") location.hash = "#/spind";
     else show();
   }
+  if (part === "coach" && !state.overview) dirty.add("coach");
   if (part === "overview") {
     dirty.add("coach");
     dirty.add("teilen");
@@ -121,6 +124,7 @@ function installDebugHook() {
     showSnapshot: (snapshot) => acceptSnapshot(snapshot, "fixture"),
     showOverview: (overview) => acceptOverview(overview, "fixture"),
     snapshot: () => state.snapshot,
+    showUpdate: (update) => { state.update = update; changed("update"); },
   };
 }
 

@@ -2,7 +2,7 @@
 // and agent progress, and what changed since the last check.
 
 import { h, empty, picture, section } from "../dom.js";
-import { int, vp, dec1, num, isNum, isEmptyRecord, signed } from "../format.js";
+import { int, dec1, num, isNum, isEmptyRecord, signed } from "../format.js";
 import { stat, progressBar, ring } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 
@@ -146,7 +146,7 @@ function loadoutPanel(loadout) {
       picture(loadout.card_icon, loadout.card_name ?? ""),
       h("div", null,
         h("strong", { text: loadout.card_name ?? "Keine Karte" }),
-        h("div", { class: "muted", text: loadout.title_name ? `Titel: ${loadout.title_name}` : "Kein Titel" }))),
+        h("div", { class: "muted", text: loadout.title_name || "Kein Titel" }))),
     guns.length ? h("div", { class: "loadout" }, guns.map((g) =>
       h("div", { class: "gun", title: g.name_en ? `Englisch: ${g.name_en}` : null }, picture(g.icon, ""), h("div", { text: g.name ?? "–" })))) : empty("Keine Skins ausgerüstet"),
     sprays.length ? h("p", { class: "muted small", text: "Sprays: " + sprays.map((s) => s.name ?? "–").join(" · ") }) : null);
