@@ -239,16 +239,25 @@ try {
       check(tab.includes(`${label} (${inv[key].length})`) && tab.includes(`${deFormat(sum)} VP`), `Reiter ${key}: ${tab}`);
     }
     const skins = inv.skin_levels;
+    // One card per skin: copies and levels with the same name, weapon, rarity and price share it.
+    const groups = new Map();
+    for (const s of skins) {
+      const key = [s.name, s.weapon, s.tier, s.price_vp].join("|");
+      groups.set(key, (groups.get(key) ?? 0) + 1);
+    }
     const cards = await page.$$eval("#items .item", (c) => c.length);
-    check(cards === Math.min(96, skins.length), `Karten am Anfang: ${cards}`);
+    check(cards === Math.min(96, groups.size), `Karten am Anfang: ${cards} (${groups.size} verschiedene Skins)`);
     const top = [...skins].sort((a, b) => b.price_vp - a.price_vp)[0];
     check((await textOf("#items .item:first-child .item-name")) === top.name, "teuerster Skin zuerst");
+    const topCount = groups.get([top.name, top.weapon, top.tier, top.price_vp].join("|"));
+    check(topCount === 1 || (await textOf("#items .item:first-child .count")) === `${topCount}×`, "Anzahl auf der Karte");
+    await shoot("02-spind");
     // Scrolling adds the next cards.
-    if (skins.length > 96) {
+    if (groups.size > 96) {
       await page.locator("#items .item").nth(95).scrollIntoViewIfNeeded();
       await page.waitForFunction((n) => document.querySelectorAll("#items .item").length > n, 96);
+      await page.evaluate(() => window.scrollTo(0, 0));
     }
-    await shoot("02-spind");
     // Filters: rarity and weapon narrow the list exactly, the search finds German names.
     const ultra = skins.filter((s) => s.tier === "Ultra Edition").length;
     await page.selectOption("#filter-rarity", "ultra");

@@ -1,6 +1,6 @@
 // Item cards shared by the locker, the shop and the share view.
 
-import { h, picture } from "../dom.js";
+import { h, append, picture } from "../dom.js";
 import { vp } from "../format.js";
 
 export const RARITIES = [
@@ -19,19 +19,20 @@ export function rarityOf(tier) {
 
 // One card: image in a fixed box, name, weapon or rarity, price. The English name (when the
 // record has one) is the card's hover text.
-export function itemCard(item, { shape = "", price = null } = {}) {
+export function itemCard(item, { shape = "", price = null, count = 1 } = {}) {
   const rarity = rarityOf(item.tier);
   const name = item.name || "Unbenannt";
   const english = typeof item.name_en === "string" && item.name_en && item.name_en !== item.name ? item.name_en : null;
   const card = h("article", { class: `item ${shape} ${rarity ? "rarity-" + rarity.key : ""}`.trim(),
-    "aria-label": `${name}${english ? " (" + english + ")" : ""}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${vp(item.price_vp)}` });
+    "aria-label": `${count > 1 ? count + " × " : ""}${name}${english ? " (" + english + ")" : ""}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${vp(item.price_vp)}` });
   if (english) card.title = `Englisch: ${english}`;
-  card.append(
+  append(card, [
     shape === "text" ? null : picture(item.icon, ""),
+    count > 1 ? h("span", { class: "count", title: `${count} Stück`, text: `${count}×` }) : null,
     h("div", { class: "item-name", text: name }),
     h("div", { class: "item-meta" },
       h("span", { class: "rarity-name", text: item.weapon || (rarity ? rarity.label : "ohne Stufe") }),
       price ?? h("span", { class: "item-price", text: item.price_vp > 0 ? vp(item.price_vp) : "–" })),
-  );
+  ]);
   return card;
 }

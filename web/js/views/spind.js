@@ -25,6 +25,19 @@ const SORTS = {
   "name-desc": (a, b) => collator.compare(b.name ?? "", a.name ?? ""),
 };
 
+// Several levels or copies of one skin carry the same name, weapon, rarity and price: they
+// share one card with a count, so the grid shows each thing once.
+function grouped(items) {
+  const groups = new Map();
+  for (const item of items) {
+    const key = [item.name, item.weapon, item.tier, item.price_vp].join("\u0000");
+    const group = groups.get(key);
+    if (group) group.count++;
+    else groups.set(key, { item, count: 1 });
+  }
+  return [...groups.values()];
+}
+
 function itemsOf(snapshot, key) {
   const list = snapshot.inventory?.[key];
   return Array.isArray(list) ? list.filter((i) => i && typeof i === "object") : [];
@@ -74,8 +87,8 @@ export function render(root, state) {
     const part = shown.slice(next, next + PAGE);
     next += part.length;
     const fragment = document.createDocumentFragment();
-    for (const item of part) {
-      const card = itemCard(item, { shape: category.shape });
+    for (const { item, count } of part) {
+      const card = itemCard(item, { shape: category.shape, count });
       card.setAttribute("role", "listitem");
       fragment.append(card);
     }
@@ -105,6 +118,7 @@ export function render(root, state) {
     }).sort(SORTS[choice.sort]);
     weaponField.hidden = category.key !== "skin_levels";
     resultCount.textContent = `${int(shown.length)} von ${int(all[category.key].length)}`;
+    shown = grouped(shown);
     observer?.disconnect();
     observer = new IntersectionObserver((entries) => {
       if (entries.some((e) => e.isIntersecting)) appendPage(category);
