@@ -26,6 +26,7 @@ const VIEWS = [
 
 const $ = (id) => document.getElementById(id);
 const dirty = new Set(VIEWS.map((v) => v.id));
+const renderedSub = new Map(); // view id → the sub-route it was drawn for
 let current = null;
 let measureLocker = false;
 
@@ -53,8 +54,10 @@ function show() {
   for (const v of VIEWS) $("view-" + v.id).hidden = v.id !== view.id;
   const root = $("view-" + view.id);
   const key = view.id + "/" + sub;
-  if (dirty.has(view.id) || current !== key) {
+  // A view keeps its page (scroll position, filters, charts) until its data or sub-route changes.
+  if (dirty.has(view.id) || renderedSub.get(view.id) !== sub) {
     dirty.delete(view.id);
+    renderedSub.set(view.id, sub);
     releaseCharts(root);
     clear(root);
     const data = view.needs ? state[view.needs] : true;
