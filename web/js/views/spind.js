@@ -9,7 +9,7 @@ const CATEGORIES = [
   { key: "skin_levels", label: "Skins", shape: "" },
   { key: "buddies", label: "Buddys", shape: "square" },
   { key: "sprays", label: "Sprays", shape: "square" },
-  { key: "player_cards", label: "Karten", shape: "wide" },
+  { key: "player_cards", label: "Karten", shape: "square" },
   { key: "titles", label: "Titel", shape: "text" },
 ];
 const PAGE = 96;
