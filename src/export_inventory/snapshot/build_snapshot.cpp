@@ -5,7 +5,13 @@
 #include "common/json.h"
 #include "common/local_time.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
+#include "export_inventory/inventory/agent_progress.h"
+#include "export_inventory/inventory/collection_progress.h"
+#include "export_inventory/inventory/loadout.h"
+#include "export_inventory/inventory/loadout_catalogues.h"
 #include "export_inventory/inventory/owned_items.h"
+#include "export_inventory/inventory/store_front.h"
+#include "export_inventory/inventory/wallet.h"
 
 namespace export_inventory {
 
@@ -37,7 +43,8 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   json::object rank;
   json::array rank_history;
   int64_t account_level = 0;
-  json::object wallet;
+  // The wallet is read after the account level and before the account age.
+  json::object wallet = get_wallet(session);
   json::object account_age;
 
   // The leaderboard is searched only for Immortal and Radiant players.
@@ -47,11 +54,23 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   // Battle pass.
   json::object battlepass;
 
-  // Loadout, shop, collection and agent progress.
-  json::object current_loadout;
-  json::object shop;
-  json::object collection_progress;
-  json::object agent_progress;
+  // The equipped loadout, named from the German lists that the shop reads too.
+  report(progress, "Lese aktuelles Setup (ausgeruestete Skins) aus...");
+  loadout_catalogues catalogues = get_loadout_catalogues();
+  json::object current_loadout =
+      get_current_loadout(session, catalogues.skin_levels, skin_data, catalogues.cards,
+                          catalogues.titles, catalogues.sprays, catalogues.gear);
+
+  // Today's shop and the Night Market.
+  report(progress, "Lese aktuellen Shop aus...");
+  json::object shop = get_daily_shop(session, catalogues.skin_levels, skin_data, content_tiers,
+                                     skin_weapons, melee_skin_ids);
+
+  // Collection and agent progress.
+  report(progress, "Berechne Sammlungs-Fortschritt...");
+  json::object collection_progress = get_collection_progress(inventory, content_tiers);
+  const json::array owned_agent_ids = get_owned_agent_ids(session);
+  json::object agent_progress = get_agent_progress(owned_agent_ids);
 
   // Statistics of the last competitive matches.
   json::object match_stats;
