@@ -22,7 +22,8 @@ int64_t number_or(const json::object& v, std::string_view key, int64_t def) {
   return *n;
 }
 
-std::optional<std::string> text_member(const json::value& v, std::string_view key) {
+template <class Obj>
+std::optional<std::string> text_member(const Obj& v, std::string_view key) {
   const json::value* field = common::find_field(v, key);
   if (field == nullptr || !field->is_string()) return std::nullopt;
   return std::string(field->get_string());

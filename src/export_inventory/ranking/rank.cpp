@@ -18,7 +18,9 @@ namespace json = boost::json;
 namespace {
 
 // The member as an object; nullptr when absent or null. Anything else is a malformed answer.
-const json::object* object_or_null(const json::value& v, std::string_view key) {
+// (A template, so an object argument is never copied into a temporary value.)
+template <class Obj>
+const json::object* object_or_null(const Obj& v, std::string_view key) {
   const json::value* field = common::find_field(v, key);
   if (field == nullptr) return nullptr;
   if (!field->is_object()) {
@@ -28,7 +30,8 @@ const json::object* object_or_null(const json::value& v, std::string_view key) {
 }
 
 // A number member as a whole number; nullopt when absent or null. Another type throws.
-std::optional<int64_t> number_or_null(const json::value& v, std::string_view key) {
+template <class Obj>
+std::optional<int64_t> number_or_null(const Obj& v, std::string_view key) {
   const json::value* field = common::find_field(v, key);
   if (field == nullptr) return std::nullopt;
   std::optional<int64_t> n = common::to_int(*field);
@@ -37,7 +40,8 @@ std::optional<int64_t> number_or_null(const json::value& v, std::string_view key
 }
 
 // A number member as a whole number; nullopt when absent, null or of another type.
-std::optional<int64_t> lenient_number(const json::value& v, std::string_view key) {
+template <class Obj>
+std::optional<int64_t> lenient_number(const Obj& v, std::string_view key) {
   const json::value* field = common::find_field(v, key);
   if (field == nullptr) return std::nullopt;
   return common::to_int(*field);

@@ -50,7 +50,9 @@ bool type_is(const json::value& season, std::string_view lower_type) {
 }
 
 // The member as an object; nullptr when absent or null. Anything else is a malformed answer.
-const json::object* object_or_null(const json::value& v, std::string_view key) {
+// (A template, so an object argument is never copied into a temporary value.)
+template <class Obj>
+const json::object* object_or_null(const Obj& v, std::string_view key) {
   const json::value* field = common::find_field(v, key);
   if (field == nullptr) return nullptr;
   if (!field->is_object()) {
