@@ -307,7 +307,7 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
                          parse_json(R"({"eligible": true, "found": false})")));
   EXPECT_TRUE(leaderboard_requests().empty());
 
-  // The episode lookup names the shard and the failure.
+  // The episode lookup names the shard and the failure, or the unexpected format.
   std::ostringstream out;
   EXPECT_TRUE(export_inventory::get_episode_season_ids(session, 1, out).empty());
   EXPECT_EQ(out.str().rfind("  [Episode-Erkennung] Anfrage fehlgeschlagen (evtl. falscher Shard "
@@ -315,6 +315,15 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
                             0),
             0u)
       << out.str();
+  server->clear_faults();
+  test_support::write_world_file(world, "shared/eu/content-service/v3/content.json",
+                                 R"({"Seasons": [
+    {"Name": "EPISODE 1", "Type": "episode", "StartTime": "2020-06-02T13:00:00Z"}]})");
+  std::ostringstream format;
+  EXPECT_TRUE(export_inventory::get_episode_season_ids(session, 1, format).empty());
+  const std::string line = format.str();
+  EXPECT_EQ(line.rfind("  [Episode-Erkennung] Unerwartetes Antwortformat: ", 0), 0u) << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 }
 
 TEST_F(RankWorld, EachExportIsComparedWithThePreviousOne) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/service_urls.h"
-#include "common/errors.h"
 #include "common/json.h"
 #include "common/text.h"
 
