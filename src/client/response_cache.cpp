@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/local_time.h"
 #include "common/paths.h"
 #include "client/http_session.h"
 
@@ -27,13 +28,16 @@ std::optional<boost::json::value> read_cache_file(const fs::path& file) {
   }
 }
 
-// Age in hours from the file's modification time; negative for a file dated in the future.
+// Age in hours from the file's modification time against the program's one clock (which tests
+// may set); negative for a file dated in the future.
 std::optional<double> age_hours(const fs::path& file) {
   std::error_code ec;
   auto mtime = fs::last_write_time(file, ec);
   if (ec) return std::nullopt;
-  auto now = fs::file_time_type::clock::now();
-  return std::chrono::duration<double, std::ratio<3600>>(now - mtime).count();
+  const auto written = std::chrono::time_point_cast<std::chrono::microseconds>(
+      std::chrono::file_clock::to_sys(mtime));
+  const int64_t written_us = written.time_since_epoch().count();
+  return static_cast<double>(common::now_us() - written_us) / 3.6e9;
 }
 
 }  // namespace

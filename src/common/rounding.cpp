@@ -43,4 +43,17 @@ double percent(double part, double whole, int decimals) {
 
 int64_t trunc_int(double x) { return saturate(std::trunc(x)); }
 
+std::string format_one_decimal(double x) {
+  const double r = round_to(x, 1);
+  // After round_to the value is the double nearest to a one-decimal number, so printing it
+  // fixed with one digit reproduces that number without a second rounding step.
+  if (!std::isfinite(r) || std::fabs(r) > 1e300) return "0.0";
+  char buf[320];
+  const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 1);
+  if (res.ec != std::errc()) return "0.0";
+  std::string out(buf, res.ptr);
+  if (out == "-0.0") out = "0.0";
+  return out;
+}
+
 }  // namespace common

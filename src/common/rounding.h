@@ -4,6 +4,7 @@
 // 0.34999..., 6.25 is exact and ties to the even digit).
 
 #include <cstdint>
+#include <string>
 
 namespace common {
 
@@ -19,5 +20,10 @@ double percent(double part, double whole, int decimals = 1);
 
 // Truncation toward zero to a whole number (saturating like round_int).
 int64_t trunc_int(double x);
+
+// x rounded with round_to(x, 1) and written with exactly one digit after a decimal point,
+// whatever the locale: 70 -> "70.0", 6.25 -> "6.2", 0.35 -> "0.3", -0.04 -> "0.0" (no minus
+// zero). Non-finite values and magnitudes beyond 1e300 give "0.0".
+std::string format_one_decimal(double x);
 
 }  // namespace common

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
 
 namespace {
@@ -54,6 +55,26 @@ TEST(Rounding, OutOfRangeSaturates) {
   EXPECT_EQ(common::round_int(-1e300), INT64_MIN);
   EXPECT_EQ(common::round_int(std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(common::trunc_int(-1e19), INT64_MIN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rounding, OneDecimalTextIsLocaleFreeAndAlwaysShowsTheDigit) {
+  struct {
+    double x;
+    const char* text;
+  } cases[] = {
+      {70.0, "70.0"},   {6.25, "6.2"},      {0.35, "0.3"},     {12.25, "12.2"},
+      {99.95, "100.0"}, {-2.5, "-2.5"},     {-0.04, "0.0"},    {1234567.85, "1234567.9"},
+      {1e301, "0.0"},   {std::numeric_limits<double>::infinity(), "0.0"},
+      {std::numeric_limits<double>::quiet_NaN(), "0.0"},
+  };
+  // A locale with a decimal comma must not change the text.
+  const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  for (const auto& c : cases) EXPECT_EQ(common::format_one_decimal(c.x), c.text) << c.x;
+  if (old) std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace

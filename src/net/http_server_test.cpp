@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "net/test_client.h"
+#include "support/net_test_client.h"
 
 namespace net {
 namespace {

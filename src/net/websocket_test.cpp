@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "net/http_server.h"
-#include "net/test_client.h"
-#include "net/websocket_test_client.h"
+#include "support/net_test_client.h"
+#include "support/websocket_test_client.h"
 
 namespace net {
 namespace {

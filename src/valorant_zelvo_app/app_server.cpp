@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "common/error_boundary.h"
 #include "net/http_server.h"
 #include "net/websocket.h"
 #include "valorant_zelvo_app/bridge_protocol.h"
@@ -50,10 +51,8 @@ void run_call(const net::websocket_ptr& connection, const bridge_call& call) {
       connection->send_text(progress_message(call.id, text));
     });
     answer = result_message(call.id, std::move(result));
-  } catch (const std::exception& e) {
-    answer = error_message(call.id, e.what());
   } catch (...) {
-    answer = error_message(call.id, "unbekannter Fehler");
+    answer = error_message(call.id, common::current_error_description());
   }
   connection->send_text(std::move(answer));
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/error_boundary.h"
 #include "common/encoding.h"
 #include "common/paths.h"
 #include "valorant_zelvo_app/platform/browser.h"
@@ -113,15 +114,6 @@ json::object error(const std::string& prefix, const std::string& description) {
   return out;
 }
 
-std::string describe_current_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unbekannter Fehler";
-  }
-}
 
 }  // namespace
 
@@ -156,7 +148,7 @@ json::object save_image(const opt_text& data_url) {
     std::optional<fs::path> path = save_bytes(IMAGE, bytes, std::nullopt);
     return path ? saved(*path) : cancelled();
   } catch (...) {
-    return error(PREFIX, describe_current_exception());
+    return error(PREFIX, common::current_error_description());
   }
 }
 
@@ -179,7 +171,7 @@ json::object save_json(const opt_text& json_text, const opt_text& suggested_file
     std::optional<fs::path> path = save_bytes(JSON_FILE, text, suggested_filename, true);
     return path ? saved(*path) : cancelled();
   } catch (...) {
-    return error(PREFIX, describe_current_exception());
+    return error(PREFIX, common::current_error_description());
   }
 }
 
@@ -209,7 +201,7 @@ json::object save_images_batch(const json::value& data_urls, const opt_text& bas
     out["folder"] = path_to_utf8(*folder);
     return out;
   } catch (...) {
-    return error(PREFIX, describe_current_exception());
+    return error(PREFIX, common::current_error_description());
   }
 }
 
@@ -226,7 +218,7 @@ json::object open_link(const opt_text& url) {
     out["success"] = true;
     return out;
   } catch (...) {
-    return error("Link konnte nicht geöffnet werden: ", describe_current_exception());
+    return error("Link konnte nicht geöffnet werden: ", common::current_error_description());
   }
 }
 

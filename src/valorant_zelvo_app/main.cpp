@@ -22,7 +22,7 @@
 #include "valorant_zelvo_app/app_server.h"
 #include "valorant_zelvo_app/coach_loader.h"
 #include "valorant_zelvo_app/console.h"
-#include "valorant_zelvo_app/demo.h"
+#include "demo/demo.h"
 #include "valorant_zelvo_app/platform/browser.h"
 #include "valorant_zelvo_app/platform/interrupt.h"
 #include "valorant_zelvo_app/port.h"
@@ -31,6 +31,7 @@
 namespace {
 
 using namespace valorant_zelvo_app;
+using demo::demo_session;
 
 // The demo session, when there is one: its files go with the program.
 std::atomic<demo_session*> active_demo{nullptr};

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "common/errors.h"
+#include "common/error_boundary.h"
 #include "common/text.h"
 #include "client/update_check.h"
 #include "export_inventory/snapshot/build_snapshot.h"
@@ -13,8 +13,6 @@ namespace valorant_zelvo_app {
 namespace {
 
 namespace json = boost::json;
-
-constexpr const char* UNEXPECTED = "Unerwarteter Fehler: ";
 
 json::object export_error(const std::string& message) {
   json::object out;
@@ -44,12 +42,8 @@ json::object export_inventory_data(const std::optional<std::string>& region,
       print_line(text);
       if (progress) progress(text);
     });
-  } catch (const common::UserError& e) {
-    return export_error(e.what());
-  } catch (const std::exception& e) {
-    return export_error(UNEXPECTED + std::string(e.what()));
   } catch (...) {
-    return export_error(UNEXPECTED + std::string("unbekannter Fehler"));
+    return export_error(common::current_error_report().text);
   }
 }
 
@@ -58,12 +52,8 @@ json::object coach_get_overview(const std::optional<std::string>& region,
   if (!coach.loaded()) return coach_error("Coach-Modul konnte nicht geladen werden.");
   try {
     return coach.build_overview(_clean_region(region));
-  } catch (const common::UserError& e) {
-    return coach_error(e.what());
-  } catch (const std::exception& e) {
-    return coach_error(UNEXPECTED + std::string(e.what()));
   } catch (...) {
-    return coach_error(UNEXPECTED + std::string("unbekannter Fehler"));
+    return coach_error(common::current_error_report().text);
   }
 }
 

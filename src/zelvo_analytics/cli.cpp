@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/error_boundary.h"
 #include "common/json.h"
 #include "common/paths.h"
 #include "zelvo_analytics/analysis.h"
@@ -33,8 +34,8 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   } catch (const match_document_error& e) {
     err << "Fehler: " << e.what() << "\n";
     return 1;
-  } catch (const std::exception& e) {
-    err << "Unerwarteter Fehler: " << e.what() << "\n";
+  } catch (...) {
+    err << common::current_error_report().text << "\n";
     return 1;
   }
   out.flush();

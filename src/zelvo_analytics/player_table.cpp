@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/json.h"
+#include "common/rounding.h"
 
 namespace zelvo_analytics {
 
@@ -53,18 +54,12 @@ std::string first_chars(std::string_view s, size_t count) {
   return std::string(s);
 }
 
-std::string one_decimal(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f", x);
-  return buf;
-}
-
 std::string whole(const json::value& rec, std::string_view key) {
   return std::to_string(common::get_int(rec, key, 0));
 }
 
 std::string decimal(const json::value& rec, std::string_view key) {
-  return one_decimal(common::get_double(rec, key, 0.0));
+  return common::format_one_decimal(common::get_double(rec, key, 0.0));
 }
 
 std::string text_or_dash(const json::value& rec, std::string_view key) {
@@ -98,7 +93,7 @@ std::string format_player_table(const json::array& records) {
     const json::value* avg = common::find_field(rec, "avg_first_death_time_s");
     std::string avg_cell = "-";
     if (avg != nullptr) {
-      if (auto x = common::to_double(*avg)) avg_cell = one_decimal(*x) + "s";
+      if (auto x = common::to_double(*avg)) avg_cell = common::format_one_decimal(*x) + "s";
     }
     append_row(out, {first_chars(common::get_string(rec, "puuid"), 8), text_or_dash(rec, "team"),
                      text_or_dash(rec, "tier"),

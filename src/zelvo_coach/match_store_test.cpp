@@ -14,7 +14,7 @@
 #include "support/test_support.h"
 #include "zelvo_analytics/analysis.h"
 #include "zelvo_analytics/match_document.h"
-#include "zelvo_coach/coach_test_documents.h"
+#include "support/coach_test_documents.h"
 #include "zelvo_coach/sync.h"
 
 namespace zelvo_coach {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "common/error_boundary.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/local_time.h"
@@ -252,21 +253,26 @@ json::object build_overview(std::string_view region) {
   sync_result sync;
   try {
     sync = sync_matches(region);
-  } catch (const common::UserError& e) {
-    return error_result(e.what());
-  } catch (const std::exception& e) {
-    return error_result(std::string("Konnte Matches nicht laden: ") + e.what());
+  } catch (...) {
+    const common::error_report error = common::current_error_report();
+    return error_result(error.user_error
+                            ? error.text
+                            : "Konnte Matches nicht laden: " + common::current_error_description());
   }
 
-  json::array matches = _load_matches(sync.puuid, ANALYZE_QUEUES);
-  if (matches.empty()) matches = _load_matches(sync.puuid);
-  if (matches.empty()) return _overview_record(sync, matches, {}, {}, {}, {});
+  try {
+    json::array matches = _load_matches(sync.puuid, ANALYZE_QUEUES);
+    if (matches.empty()) matches = _load_matches(sync.puuid);
+    if (matches.empty()) return _overview_record(sync, matches, {}, {}, {}, {});
 
-  json::object weapons = _weapons();
-  json::object agents = _agents();
-  json::object maps = _maps();
-  tier_name_table tiers = _tier_names();
-  return _overview_record(sync, matches, weapons, agents, maps, tiers);
+    json::object weapons = _weapons();
+    json::object agents = _agents();
+    json::object maps = _maps();
+    tier_name_table tiers = _tier_names();
+    return _overview_record(sync, matches, weapons, agents, maps, tiers);
+  } catch (...) {
+    return error_result(common::current_error_report().text);
+  }
 }
 
 }  // namespace zelvo_coach

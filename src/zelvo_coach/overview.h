@@ -25,9 +25,8 @@ namespace zelvo_coach {
 // Failures of the synchronisation become error results: a common::UserError (no lockfile)
 // with its own message, any other failure with "Konnte Matches nicht laden: " + its
 // description. A player without any stored match gets the empty result. A failure after the
-// synchronisation (the store cannot be read, an evaluation fails) is thrown as it is
-// (sqlite_error, std::filesystem::filesystem_error, std::exception); the coach operation turns
-// it into its own error record.
+// synchronisation (the store cannot be read, an evaluation fails) becomes an error result with
+// "Unerwarteter Fehler: " + its description. Never throws.
 //
 // Runs on the calling thread; concurrent calls are safe (each opens its own connections).
 boost::json::object build_overview(std::string_view region);

@@ -9,7 +9,7 @@
 
 #include "common/json.h"
 #include "support/test_support.h"
-#include "zelvo_coach/coach_test_documents.h"
+#include "support/coach_test_documents.h"
 #include "zelvo_coach/evaluation.h"
 
 namespace zelvo_coach {

@@ -51,17 +51,6 @@ std::string fill_text(std::string_view tmpl, std::initializer_list<text_field> f
 
 std::string format_whole(int64_t v) { return std::to_string(v); }
 
-std::string format_one_decimal(double v) {
-  const double r = common::round_to(v, 1);
-  // After round_to the value is the double nearest to a one-decimal number, so printing it
-  // fixed with one digit reproduces that number without a second rounding step.
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 1);
-  if (res.ec != std::errc()) return "0.0";  // only for values far beyond any figure here
-  std::string out(buf, res.ptr);
-  if (out == "-0.0") out = "0.0";
-  return out;
-}
 
 // --- Focus pools ------------------------------------------------------------------------------
 

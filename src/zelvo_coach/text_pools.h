@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/rounding.h"
+
 namespace zelvo_coach {
 
 using text_pool = std::span<const std::string_view>;
@@ -34,8 +36,8 @@ std::string fill_text(std::string_view tmpl, std::initializer_list<text_field> f
 std::string format_whole(int64_t v);
 
 // A figure kept to one decimal, always showing that digit, with a decimal point: 70.0, 8.3,
-// -2.5. The value is first rounded half to even to one decimal (common::round_to).
-std::string format_one_decimal(double v);
+// -2.5 (common::format_one_decimal).
+using common::format_one_decimal;
 
 // --- Pools of the last-match evaluation -------------------------------------------------------
 // The focus pools (19 entries each), chosen with the focus seed F.

@@ -13,7 +13,7 @@
 #include "common/paths.h"
 #include "emulator/generator/generate.h"
 #include "support/emulator_fixture.h"
-#include "zelvo_coach/coach_test_documents.h"
+#include "support/coach_test_documents.h"
 
 namespace coach_testing {
 

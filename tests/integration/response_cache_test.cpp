@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/local_time.h"
 #include "client/response_cache.h"
 #include "client/service_urls.h"
 #include "support/emulator_fixture.h"
@@ -58,6 +59,21 @@ TEST_F(ResponseCache, FileAsOldAsTheMaximumIsFetchedAgain) {
   EXPECT_EQ(fetch(), served);
   EXPECT_EQ(requests_to("/catalogue/v1/contenttiers"), 1u);
   EXPECT_EQ(common::read_file(cache_file()), served);
+}
+
+// The age is measured on the program's one clock, so a test that sets it moves the cache too.
+TEST_F(ResponseCache, AgeFollowsTheProgramClock) {
+  write_cache(cached, std::chrono::hours(0));
+  const int64_t now = common::now_us();
+  struct clock_reset {
+    ~clock_reset() { common::set_now_for_testing(std::nullopt); }
+  } reset;
+  common::set_now_for_testing(now + int64_t{23} * 3'600'000'000);
+  EXPECT_EQ(fetch(), cached);
+  EXPECT_EQ(requests_to("/catalogue/v1/contenttiers"), 0u);
+  common::set_now_for_testing(now + int64_t{25} * 3'600'000'000);
+  EXPECT_EQ(fetch(), served);
+  EXPECT_EQ(requests_to("/catalogue/v1/contenttiers"), 1u);
 }
 
 TEST_F(ResponseCache, StaleFileWhenTheServiceFails) {

@@ -14,7 +14,7 @@
 #include "common/json.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "net/test_client.h"
+#include "support/net_test_client.h"
 
 namespace emulator {
 namespace {

@@ -2,7 +2,7 @@
 //
 //   zelvo-emulator --world DIR [--request-log FILE] [--fault SWITCH]... [--http-port N]
 //                  [--local-port N]
-//   zelvo-emulator --generate DIR --seed N --size small|realistic
+//   zelvo-emulator --generate DIR --seed N --size small|realistic [--rank immortal|gold]
 //
 // Once serving, it prints the client settings as "export NAME=value" lines and then "ready".
 
@@ -29,7 +29,7 @@ extern "C" void on_signal(int) { g_stop = 1; }
 constexpr const char* USAGE =
     "usage: zelvo-emulator --world DIR [--request-log FILE] [--fault SWITCH]... [--http-port N] "
     "[--local-port N]\n"
-    "       zelvo-emulator --generate DIR --seed N --size small|realistic\n";
+    "       zelvo-emulator --generate DIR --seed N --size small|realistic [--rank immortal|gold]\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "zelvo-emulator: " << message << "\n" << USAGE;
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> generate_dir;
   std::optional<uint64_t> seed;
   std::optional<std::string> size;
+  std::string rank = "immortal";
   bool have_world = false;
 
   try {
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         if (!seed) throw std::invalid_argument("--seed needs a whole number");
       } else if (arg == "--size") {
         size = value();
+      } else if (arg == "--rank") {
+        rank = value();
       } else if (arg == "--help" || arg == "-h") {
         std::cout << USAGE;
         return 0;
@@ -111,10 +114,12 @@ int main(int argc, char** argv) {
     if (!size || (*size != "small" && *size != "realistic")) {
       return usage_error("--generate needs --size small|realistic");
     }
+    if (rank != "immortal" && rank != "gold") return usage_error("--rank is immortal or gold");
     try {
       emulator::generate_world(
           *generate_dir, *seed,
-          *size == "small" ? emulator::world_size::small : emulator::world_size::realistic);
+          *size == "small" ? emulator::world_size::small : emulator::world_size::realistic,
+          rank == "gold" ? emulator::player_rank::gold : emulator::player_rank::immortal);
     } catch (const std::exception& e) {
       std::cerr << "zelvo-emulator: cannot write the world: " << e.what() << "\n";
       return 1;

@@ -5,7 +5,17 @@
 #include "common/json.h"
 #include "common/local_time.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
+#include "export_inventory/inventory/agent_progress.h"
+#include "export_inventory/inventory/collection_progress.h"
+#include "export_inventory/inventory/loadout.h"
+#include "export_inventory/inventory/loadout_catalogues.h"
 #include "export_inventory/inventory/owned_items.h"
+#include "export_inventory/inventory/store_front.h"
+#include "export_inventory/inventory/wallet.h"
+#include "export_inventory/ranking/account_level.h"
+#include "export_inventory/ranking/check_history.h"
+#include "export_inventory/ranking/rank.h"
+#include "export_inventory/ranking/seasons.h"
 
 namespace export_inventory {
 
@@ -34,30 +44,68 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   namespace json = boost::json;
 
   // Rank, account level, wallet and account age.
-  json::object rank;
-  json::array rank_history;
-  int64_t account_level = 0;
-  json::object wallet;
-  json::object account_age;
+  report(progress, "Lese Rang, Account-Level und Guthaben aus...");
+  const tier_table tier_names = get_competitive_tier_names();
+  json::object rank = get_rank_info(session, tier_names);
+  json::array rank_history = get_rank_history(session, tier_names, 20);
+  const int64_t account_level = get_account_level(session);
+  json::object wallet = get_wallet(session);
+  json::object account_age = get_account_age_estimate(session);
 
-  // The leaderboard is searched only for Immortal and Radiant players.
+  // The leaderboard is searched only for Immortal and Radiant players. The catalogue writes the
+  // tier names in capitals ("IMMORTAL 2"), so the test ignores letter case.
   json::object leaderboard;
   leaderboard["eligible"] = false;
+  const std::string current_rank = common::get_string(rank, "current");
+  if (is_leaderboard_tier(current_rank)) {
+    report(progress, "Suche Leaderboard-Platzierung...");
+    // Tier number and rating may be null; the search copes without them.
+    auto rank_number = [&rank](std::string_view key) -> std::optional<int64_t> {
+      const json::value* field = common::find_field(rank, key);
+      return field != nullptr ? common::to_int(*field) : std::nullopt;
+    };
+    leaderboard = get_leaderboard_position(session, current_rank, rank_number("current_tier_num"),
+                                           rank_number("current_rr"));
+  }
 
   // Battle pass.
-  json::object battlepass;
+  report(progress, "Lese Battle-Pass-Fortschritt aus...");
+  json::object battlepass = get_battlepass_progress(session);
 
-  // Loadout, shop, collection and agent progress.
-  json::object current_loadout;
-  json::object shop;
-  json::object collection_progress;
-  json::object agent_progress;
+  // The equipped loadout, named from the German lists that the shop reads too.
+  report(progress, "Lese aktuelles Setup (ausgeruestete Skins) aus...");
+  loadout_catalogues catalogues = get_loadout_catalogues();
+  json::object current_loadout =
+      get_current_loadout(session, catalogues.skin_levels, skin_data, catalogues.cards,
+                          catalogues.titles, catalogues.sprays, catalogues.gear);
+
+  // Today's shop and the Night Market.
+  report(progress, "Lese aktuellen Shop aus...");
+  json::object shop = get_daily_shop(session, catalogues.skin_levels, skin_data, content_tiers,
+                                     skin_weapons, melee_skin_ids);
+
+  // Collection and agent progress.
+  report(progress, "Berechne Sammlungs-Fortschritt...");
+  json::object collection_progress = get_collection_progress(inventory, content_tiers);
+  const json::array owned_agent_ids = get_owned_agent_ids(session);
+  json::object agent_progress = get_agent_progress(owned_agent_ids);
 
   // Statistics of the last competitive matches.
   json::object match_stats;
 
   // The comparison with the previous check.
-  json::value previous_check = nullptr;
+  report(progress, "Vergleiche mit deinem letzten Check...");
+  json::array current_skin_ids;
+  for (const json::value& item : common::get_array(inventory, "skin_levels")) {
+    if (const json::value* id = common::find_field(item, "id")) current_skin_ids.push_back(*id);
+  }
+  // A failed rank read leaves the record without `current`: the check then counts as unranked.
+  const json::value* rank_name = rank.if_contains("current");
+  json::value previous_check = get_previous_check_comparison(
+      current_skin_ids,
+      rank_name != nullptr && rank_name->is_string() ? std::string_view(rank_name->get_string())
+                                                     : std::string_view(UNRANKED_NAME),
+      account_level);
 
   json::object profile;
   profile["rank"] = std::move(rank);

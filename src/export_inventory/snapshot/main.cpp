@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "common/errors.h"
+#include "common/error_boundary.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/text.h"
@@ -23,12 +23,10 @@ int main() {
   try {
     snapshot = export_inventory::build_snapshot(
         region, [](const std::string& text) { std::cout << text << std::endl; });
-  } catch (const common::UserError& e) {
-    std::cerr << e.what() << std::endl;
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << "Fehler: " << e.what() << std::endl;
-    return 2;
+  } catch (...) {
+    const common::error_report error = common::current_error_report();
+    std::cerr << error.text << std::endl;
+    return error.user_error ? 1 : 2;
   }
 
   std::cout << "\nGeschaetzter Gesamtwert deines Zelvoes: "

@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::string_view CLIENT_VERSION = "release-10.09-shipping-13-3485043";
 
-world_params params_for(world_size size) {
+world_params params_for(world_size size, player_rank rank) {
   world_params p;
+  p.gold_player = rank == player_rank::gold;
   if (size == world_size::small) {
     p.small = true;
     p.generated_skins = 3;
@@ -37,10 +38,11 @@ world_params params_for(world_size size) {
 
 }  // namespace
 
-void generate_world(const std::filesystem::path& dir, uint64_t seed, world_size size) {
+void generate_world(const std::filesystem::path& dir, uint64_t seed, world_size size,
+                    player_rank rank) {
   std::filesystem::create_directories(dir);
   const world_files files(dir);
-  const world_params params = params_for(size);
+  const world_params params = params_for(size, rank);
 
   const catalogue cat = build_catalogue(seed, params);
   write_catalogue(cat, CLIENT_VERSION, files);
@@ -55,9 +57,11 @@ void generate_world(const std::filesystem::path& dir, uint64_t seed, world_size 
   const std::vector<match_summary> matches =
       build_matches(seed, params, cat, player, seasons, files);
   // The player's own leaderboard entry counts the same wins as the rank data.
-  leaderboard["Players"]
-      .as_array()[static_cast<size_t>(player.leaderboard_rank - 1)]
-      .as_object()["numberOfWins"] = act_wins(matches, act.id, params.small);
+  if (player.leaderboard_rank > 0) {
+    leaderboard["Players"]
+        .as_array()[static_cast<size_t>(player.leaderboard_rank - 1)]
+        .as_object()["numberOfWins"] = act_wins(matches, act.id, params.small);
+  }
   files.write("pd/eu/mmr/v1/leaderboards/affinity/eu/queue/competitive/season/" + act.id + ".json",
               leaderboard, true);
   write_services(seed, {params, cat, player, seasons, matches}, CLIENT_VERSION, files);

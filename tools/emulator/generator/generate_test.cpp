@@ -366,3 +366,47 @@ TEST_F(GeneratedWorlds, RealisticHistoryAndRankAgree) {
 
 }  // namespace
 }  // namespace emulator
+
+namespace emulator {
+namespace {
+
+TEST(GeneratedGoldWorld, PlayerIsGoldAndOffTheLeaderboard) {
+  for (world_size size : {world_size::small, world_size::realistic}) {
+    temp_dir dir;
+    generate_world(dir.path(), 20250520, size, player_rank::gold);
+    const std::string puuid = common::require_string(read_json(dir.path() / "world.json"), "puuid");
+    const json::value mmr = read_json(dir.path() / ("pd/eu/mmr/v1/players/" + puuid + ".json"));
+    const auto& latest = common::get_object(mmr, "LatestCompetitiveUpdate");
+    EXPECT_EQ(common::get_int(latest, "TierAfterUpdate"), 13);
+    EXPECT_EQ(common::get_int(latest, "RankedRatingAfterUpdate"), 47);
+    // The newest competitive update is the rank data's latest one.
+    const json::value updates =
+        read_json(dir.path() / ("pd/eu/mmr/v1/players/" + puuid + "/competitiveupdates.json"));
+    for (const auto& u : common::get_array(updates, "Matches")) {
+      if (common::get_string(u, "QueueID") != "competitive") continue;
+      EXPECT_EQ(common::get_string(u, "MatchID"), common::get_string(latest, "MatchID"));
+      break;
+    }
+
+    // The leaderboard of the active act exists and does not list the player.
+    std::string act_id;
+    const json::value content = read_json(dir.path() / "shared/eu/content-service/v3/content.json");
+    for (const auto& s : common::get_array(content, "Seasons"))
+      if (common::get_string(s, "Type") == "act" && common::get_bool(s, "IsActive"))
+        act_id = common::get_string(s, "ID");
+    const json::value board =
+        read_json(dir.path() / ("pd/eu/mmr/v1/leaderboards/affinity/eu/queue/competitive/season/" +
+                                act_id + ".json"));
+    const json::array& players = common::get_array(board, "Players");
+    EXPECT_FALSE(players.empty());
+    for (const auto& p : players) EXPECT_NE(common::get_string(p, "puuid"), puuid);
+    const auto& seasons = common::get_object(
+        common::get_object(common::get_object(mmr, "QueueSkills"), "competitive"),
+        "SeasonalInfoBySeasonID");
+    EXPECT_EQ(common::get_int(common::get_object(seasons, act_id), "CompetitiveTier"), 13);
+    EXPECT_EQ(common::get_int(common::get_object(seasons, act_id), "LeaderboardRank"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace emulator

@@ -224,6 +224,13 @@ json::object build_leaderboard(uint64_t seed, const world_params& params, const 
     // Far enough below the tier's first place that the search needs a second page.
     player_index = 2312;
   }
+  if (params.gold_player) {
+    // Far below the leaderboard's tiers: the player is on no page of it.
+    player_index = -1;
+    player.current_tier = 13;
+    player.current_rr = 47;
+    player.leaderboard_rank = 0;
+  }
   auto rating_at = [&](const band& b, int index) {
     const double span = static_cast<double>(b.end - b.start - 1);
     const double share = span > 0 ? (index - b.start) / span : 0.0;

@@ -16,7 +16,9 @@ player_record build_player(uint64_t seed, const world_params& params, const cata
 
 // Builds the leaderboard of the active act and places the player on it: sets the player's
 // current_tier, current_rr and leaderboard_rank (the realistic player is Immortal 2, the small
-// one Immortal 1). Returns the document the leaderboard request answers with.
+// one Immortal 1; with params.gold_player the player is Gold 2 with 47 RR and leaderboard_rank 0,
+// and the leaderboard lists only others). Returns the document the leaderboard request answers
+// with.
 boost::json::object build_leaderboard(uint64_t seed, const world_params& params,
                                       const catalogue& cat, const std::string& act_id,
                                       player_record& player);

@@ -124,6 +124,7 @@ struct world_params {
   int generated_skins = 0;
   int buddies = 0, sprays = 0, cards = 0, titles = 0;
   int leaderboard_players = 0;
+  bool gold_player = false;  // the player is Gold 2 and not on the leaderboard
 };
 
 // "{{BASE}}/images/<kind>/<id>.png": the emulator answers every such path with an image.

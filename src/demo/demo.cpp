@@ -1,11 +1,11 @@
-#include "valorant_zelvo_app/demo.h"
+#include "demo/demo.h"
 
 #include "common/paths.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
 #include "emulator/platform.h"
 
-namespace valorant_zelvo_app {
+namespace demo {
 
 namespace fs = std::filesystem;
 
@@ -56,4 +56,4 @@ void demo_session::discard_files() const noexcept {
   fs::remove_all(folder_, ec);
 }
 
-}  // namespace valorant_zelvo_app
+}  // namespace demo

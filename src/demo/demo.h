@@ -12,7 +12,7 @@ namespace emulator {
 class emulator_server;
 }
 
-namespace valorant_zelvo_app {
+namespace demo {
 
 class demo_session {
  public:
@@ -45,4 +45,4 @@ class demo_session {
   std::unique_ptr<emulator::emulator_server> server_;
 };
 
-}  // namespace valorant_zelvo_app
+}  // namespace demo

@@ -1,0 +1,110 @@
+#include "export_inventory/inventory/loadout.h"
+
+#include <boost/json/array.hpp>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "client/service_urls.h"
+#include "common/json.h"
+#include "export_inventory/inventory/skin_name.h"
+
+namespace export_inventory {
+
+namespace json = boost::json;
+
+namespace {
+
+// `Record` is json::value or json::object.
+template <typename Record>
+std::optional<std::string_view> text_member(const Record& v, std::string_view key) {
+  const json::value* field = common::find_field(v, key);
+  if (field == nullptr || !field->is_string()) return std::nullopt;
+  return std::string_view(field->get_string());
+}
+
+json::value text_or_null(std::optional<std::string_view> text) {
+  if (!text) return nullptr;
+  return json::string(*text);
+}
+
+// The catalogue entry of the id that `v[key]` holds; nullptr when it is no text or unknown.
+template <typename Record>
+const json::value* entry_of(const json::object& catalog, const Record& v, std::string_view key) {
+  const auto id = text_member(v, key);
+  return id ? catalog.if_contains(*id) : nullptr;
+}
+
+json::value member_text_or_null(const json::value* entry, std::string_view key) {
+  return entry != nullptr ? text_or_null(text_member(*entry, key)) : json::value(nullptr);
+}
+
+}  // namespace
+
+json::object current_loadout_from(const json::value& answer, const json::object& skin_level_catalog,
+                                  const skin_data_map& skin_data, const json::object& card_catalog,
+                                  const json::object& title_catalog,
+                                  const json::object& spray_catalog) {
+  json::array guns;
+  for (const json::value& gun : common::get_array(answer, "Guns")) {
+    const json::value* level = entry_of(skin_level_catalog, gun, "SkinLevelID");
+    if (level == nullptr) continue;
+    const std::string_view skin_id = common::find_field(gun, "SkinLevelID")->get_string();
+    // The equipped level's own image first: it shows the level, the skin's base image only the
+    // skin.
+    json::value icon = nullptr;
+    if (auto own = text_member(*level, "displayIcon"); own && !own->empty()) {
+      icon = json::string(*own);
+    } else if (const export_inventory::skin_data* skin = skin_data.find(skin_id)) {
+      icon = text_or_null(skin->icon);
+    }
+    json::object entry;
+    entry["name"] = clean_skin_name(text_member(*level, "displayName").value_or(""));
+    entry["icon"] = std::move(icon);
+    entry["skin_id"] = skin_id;
+    guns.push_back(std::move(entry));
+  }
+
+  json::array sprays;
+  for (const json::value& spray : common::get_array(answer, "Sprays")) {
+    const json::value* entry = entry_of(spray_catalog, spray, "SprayID");
+    if (entry == nullptr) continue;
+    json::object item;
+    item["name"] = member_text_or_null(entry, "displayName");
+    item["icon"] = member_text_or_null(entry, "displayIcon");
+    sprays.push_back(std::move(item));
+  }
+
+  const json::object& identity = common::get_object(answer, "Identity");
+  const json::value* card = entry_of(card_catalog, identity, "PlayerCardID");
+  const json::value* title = entry_of(title_catalog, identity, "PlayerTitleID");
+
+  json::object loadout;
+  loadout["guns"] = std::move(guns);
+  loadout["sprays"] = std::move(sprays);
+  loadout["card_name"] = member_text_or_null(card, "displayName");
+  loadout["card_icon"] = member_text_or_null(card, "displayIcon");
+  loadout["title_name"] = member_text_or_null(title, "displayName");
+  return loadout;
+}
+
+json::object get_current_loadout(const client::session& session,
+                                 const json::object& skin_level_catalog,
+                                 const skin_data_map& skin_data, const json::object& card_catalog,
+                                 const json::object& title_catalog,
+                                 const json::object& spray_catalog,
+                                 const json::object& /*gear_catalog*/) {
+  if (session.puuid().empty()) return {};
+  // The loadout only enriches the profile; an unreadable one must not cost the snapshot.
+  try {
+    const json::value answer = session.pd_get(
+        "/personalization/v2/players/" + client::path_segment(session.puuid()) + "/playerloadout");
+    return current_loadout_from(answer, skin_level_catalog, skin_data, card_catalog, title_catalog,
+                                spray_catalog);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace export_inventory

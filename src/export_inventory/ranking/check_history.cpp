@@ -1,0 +1,213 @@
+#include "export_inventory/ranking/check_history.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/json.h"
+#include "common/json_writer.h"
+#include "common/local_time.h"
+#include "common/paths.h"
+#include "common/rounding.h"
+
+namespace export_inventory {
+
+namespace json = boost::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t US_PER_DAY = 86'400'000'000;
+
+// An entry that cannot take part in the comparison; the whole comparison is then null.
+struct unusable_entry {};
+
+// The file as it was found. `raw` holds the bytes of a damaged file that could be read, so they
+// can be kept before the file is replaced.
+struct history_file {
+  json::array entries;
+  bool damaged = false;
+  std::optional<std::string> raw;
+};
+
+history_file read_history_file() {
+  history_file file;
+  const fs::path path = history_path();
+  std::error_code ec;
+  const bool exists = fs::exists(path, ec);
+  if (ec) {
+    // Whether there is a file cannot even be told: treat it as damaged and unreadable, so it is
+    // left alone.
+    file.damaged = true;
+    return file;
+  }
+  if (!exists) return file;
+  try {
+    file.raw = common::read_file(path);
+  } catch (const std::exception&) {
+    file.damaged = true;
+    return file;
+  }
+  // The parser rejects text that is not UTF-8 as well as text that is not JSON.
+  std::optional<json::value> parsed = common::try_parse_json(*file.raw);
+  if (!parsed || !parsed->is_array()) {
+    file.damaged = true;
+    return file;
+  }
+  file.entries = std::move(parsed->get_array());
+  file.raw.reset();
+  return file;
+}
+
+// Whole days from a stored local date to `now_us`, rounded down (negative for a future date).
+int64_t whole_days_since(const json::object& entry, int64_t now_us) {
+  const json::value* date = common::find_field(entry, "date");
+  if (date == nullptr || !date->is_string()) throw unusable_entry{};
+  // Dates are stored without zone; one with a zone does not parse and cannot be compared.
+  std::optional<common::local_time> then = common::parse_iso_local(date->get_string());
+  if (!then) throw unusable_entry{};
+  const int64_t diff = now_us - common::local_to_epoch_us(*then);
+  return diff / US_PER_DAY - (diff % US_PER_DAY < 0 ? 1 : 0);
+}
+
+const json::object& as_entry(const json::value& v) {
+  if (!v.is_object()) throw unusable_entry{};
+  return v.get_object();
+}
+
+json::value compare(const json::array& history, const json::array& current_skin_ids,
+                    std::string_view current_rank_name,
+                    std::optional<int64_t> current_account_level, int64_t now_us) {
+  const json::object& last = as_entry(history.back());
+
+  const int64_t days_ago = std::max<int64_t>(whole_days_since(last, now_us), 0);
+
+  std::set<std::string_view> known;
+  if (const json::value* ids = common::find_field(last, "skin_ids")) {
+    if (!ids->is_array()) throw unusable_entry{};
+    for (const json::value& id : ids->get_array()) {
+      if (id.is_string()) known.insert(std::string_view(id.get_string()));
+    }
+  }
+  // A skin owned twice (two entitlements) is still one new skin.
+  std::set<std::string_view> fresh;
+  for (const json::value& id : current_skin_ids) {
+    if (!id.is_string()) continue;
+    const std::string_view text = id.get_string();
+    if (!known.contains(text)) fresh.insert(text);
+  }
+
+  json::object comparison;
+  comparison["days_ago"] = days_ago;
+  comparison["new_skins"] = static_cast<int64_t>(fresh.size());
+  const json::value* rank_before = common::find_field(last, "rank");
+  comparison["rank_before"] = rank_before ? *rank_before : json::value(nullptr);
+  comparison["rank_after"] = current_rank_name;
+
+  if (current_account_level) {
+    for (const json::value& v : history) {
+      const json::object& entry = as_entry(v);
+      const json::value* level = common::find_field(entry, "account_level");
+      if (level == nullptr) continue;
+      if (!level->is_int64() && !level->is_uint64()) throw unusable_entry{};
+      const std::optional<int64_t> then_level = common::to_int(*level);
+      if (!then_level) throw unusable_entry{};
+      const int64_t span_days = whole_days_since(entry, now_us);
+      const int64_t gained = *current_account_level - *then_level;
+      if (span_days >= 3 && gained > 0) {
+        comparison["level_gained"] = gained;
+        comparison["level_span_days"] = span_days;
+        comparison["levels_per_week"] =
+            common::round_to(static_cast<double>(gained) / static_cast<double>(span_days) * 7, 1);
+      }
+      break;
+    }
+  }
+  return comparison;
+}
+
+}  // namespace
+
+fs::path history_path() { return common::data_dir() / "history.json"; }
+
+fs::path history_backup_path() { return common::data_dir() / "history.json.bak"; }
+
+json::array _load_history() { return read_history_file().entries; }
+
+bool _save_history(const json::array& history) {
+  try {
+    common::write_file_atomic(history_path(), common::to_json(history, {-1, false}));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+json::value compare_with_history(const json::array& history, const json::array& current_skin_ids,
+                                 std::string_view current_rank_name,
+                                 std::optional<int64_t> current_account_level, int64_t now_us) {
+  if (history.empty()) return nullptr;
+  try {
+    return compare(history, current_skin_ids, current_rank_name, current_account_level, now_us);
+  } catch (const unusable_entry&) {
+    return nullptr;
+  }
+}
+
+json::object history_entry(const json::array& current_skin_ids, std::string_view current_rank_name,
+                           std::optional<int64_t> current_account_level, int64_t now_us) {
+  std::vector<std::string_view> ids;
+  ids.reserve(current_skin_ids.size());
+  for (const json::value& id : current_skin_ids) {
+    if (id.is_string()) ids.push_back(std::string_view(id.get_string()));
+  }
+  // UTF-8 bytes compare in code point order.
+  std::sort(ids.begin(), ids.end());
+  json::array sorted;
+  sorted.reserve(ids.size());
+  for (std::string_view id : ids) sorted.emplace_back(id);
+
+  json::object entry;
+  entry["date"] = common::format_iso_local(common::to_local_us(now_us));
+  entry["skin_ids"] = std::move(sorted);
+  entry["rank"] = current_rank_name;
+  entry["account_level"] =
+      current_account_level ? json::value(*current_account_level) : json::value(nullptr);
+  return entry;
+}
+
+json::value get_previous_check_comparison(const json::array& current_skin_ids,
+                                          std::string_view current_rank_name,
+                                          std::optional<int64_t> current_account_level) {
+  const int64_t now = common::now_us();
+  history_file file = read_history_file();
+  json::value comparison = compare_with_history(file.entries, current_skin_ids, current_rank_name,
+                                                current_account_level, now);
+
+  file.entries.push_back(
+      history_entry(current_skin_ids, current_rank_name, current_account_level, now));
+  json::array kept;
+  const std::size_t drop =
+      file.entries.size() > HISTORY_MAX_ENTRIES ? file.entries.size() - HISTORY_MAX_ENTRIES : 0;
+  kept.reserve(file.entries.size() - drop);
+  for (std::size_t i = drop; i < file.entries.size(); ++i)
+    kept.push_back(std::move(file.entries[i]));
+
+  bool may_write = !file.damaged;
+  if (file.damaged && file.raw) {
+    // The damaged file may still hold checks a player can recover by hand: keep it first.
+    try {
+      common::write_file_atomic(history_backup_path(), *file.raw);
+      may_write = true;
+    } catch (const std::exception&) {
+      may_write = false;
+    }
+  }
+  if (may_write) _save_history(kept);
+  return comparison;
+}
+
+}  // namespace export_inventory
