@@ -215,6 +215,12 @@ try {
   const tti = await page.waitForFunction(
     () => performance.getEntriesByName("zelvo-spind-tti")[0]?.duration, null, { timeout: 10000 });
   const ttiMs = await tti.jsonValue();
+  // A second export compares itself with the first one (the check history).
+  await go("#/start");
+  const firstAt = await page.evaluate(() => performance.getEntriesByName("zelvo-snapshot")[0].startTime);
+  await page.click("#start-export");
+  await page.waitForFunction((t) => performance.getEntriesByName("zelvo-snapshot")[0]?.startTime > t && location.hash === "#/spind",
+    firstAt, { timeout: 90000 });
   const snapshot = await page.evaluate(() => window.zelvoDebug.snapshot());
   check(snapshot && !snapshot.error, "Export: " + JSON.stringify(snapshot)?.slice(0, 300));
   const inv = snapshot.inventory;
@@ -296,7 +302,10 @@ try {
       check(/Keine Daten|erster Check|ab Immortal|Gerade kein/.test(text), `${id}: leerer Datensatz ohne Hinweis: ${text}`);
       return;
     }
-    for (const expected of expectations()) check(text.includes(expected), `${id}: "${expected}" fehlt in: ${text.slice(0, 200)}`);
+    // Rank names come in capitals and are shown title-cased: compared without letter case.
+    for (const expected of expectations()) {
+      check(text.toLowerCase().includes(String(expected).toLowerCase()), `${id}: "${expected}" fehlt in: ${text.slice(0, 200)}`);
+    }
   }
 
   await soft("Profil", async () => {

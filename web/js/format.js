@@ -69,6 +69,13 @@ export function isEmptyRecord(record) {
   return Object.keys(record).length === 0;
 }
 
+// The catalogue writes rank names in capitals ("IMMORTAL 2"); the page shows "Immortal 2".
+export function rankName(name) {
+  if (typeof name !== "string") return "";
+  if (name !== name.toLocaleUpperCase("de-DE")) return name;
+  return name.toLocaleLowerCase("de-DE").replace(/(^|[\s-])(\p{L})/gu, (_, a, b) => a + b.toLocaleUpperCase("de-DE"));
+}
+
 export const WEEKDAYS = ["Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"];
 export const WEEKDAY_NAMES = ["Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"];
 export const SLOT_NAMES = { morning: "Morgens", afternoon: "Nachmittags", evening: "Abends", night: "Nachts" };

@@ -3,6 +3,7 @@
 // URIs) are drawn, so a canvas never becomes unreadable through a foreign image.
 
 import { RARITY_COLORS, rarityOf } from "./views/items.js";
+import { rankName } from "./format.js";
 
 const BG = "#0F1923";
 const PANEL = "#1B2733";
@@ -137,7 +138,7 @@ export function drawLocker(canvas, snapshot, entries, { phase = 0, reveal = 1 } 
   ctx.font = `500 ${16 * scale}px Inter, sans-serif`;
   ctx.fillText(counts(snapshot), left, 330 * scale);
   const rank = snapshot?.profile?.rank?.current;
-  if (rank) ctx.fillText(`Rang: ${rank}`, left, 360 * scale);
+  if (rank) ctx.fillText(`Rang: ${rankName(rank)}`, left, 360 * scale);
   ctx.fillText(`Stand ${snapshot?.exported_at ?? ""}`, left, h - 40 * scale);
 
   const cols = 2;

@@ -3,7 +3,7 @@
 // (#/coach/training). Texts from the coach are text; only its <b> markup is rendered.
 
 import { h, empty, picture, marked, section } from "../dom.js";
-import { int, dec1, num, isNum, pct, signed, WEEKDAY_NAMES, SLOT_NAMES } from "../format.js";
+import { int, dec1, num, isNum, pct, signed, rankName, WEEKDAY_NAMES, SLOT_NAMES } from "../format.js";
 import { stat, bars, table, pips, kv } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 import { heatmapBox, worldToImage, DEATH_COLOR, KILL_COLOR } from "../heatmap.js";
@@ -234,7 +234,7 @@ export function render(root, state, sub) {
   const training = sub === "training";
   root.append(h("div", { class: "view-head" },
     h("div", null, h("h2", { text: "Coach" }),
-      h("span", { class: "muted", text: [o.player?.riot_id, o.player?.rank_name, o.match_count != null ? `${int(num(o.match_count))} Matches gespeichert` : null].filter(Boolean).join(" · ") })),
+      h("span", { class: "muted", text: [o.player?.riot_id, rankName(o.player?.rank_name), o.match_count != null ? `${int(num(o.match_count))} Matches gespeichert` : null].filter(Boolean).join(" · ") })),
     h("nav", { class: "subtabs", "aria-label": "Coach-Bereiche" },
       h("a", { href: "#/coach", "aria-current": training ? null : "page", text: "Letztes Match" }),
       h("a", { href: "#/coach/training", "aria-current": training ? "page" : null, text: "Trainingsplan" }))));

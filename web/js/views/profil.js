@@ -2,7 +2,7 @@
 // and agent progress, and what changed since the last check.
 
 import { h, empty, picture, section } from "../dom.js";
-import { int, dec1, num, isNum, isEmptyRecord, signed } from "../format.js";
+import { int, dec1, num, isNum, isEmptyRecord, signed, rankName } from "../format.js";
 import { stat, progressBar, ring } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 
@@ -20,33 +20,36 @@ function rankPanel(rank) {
     h("div", { class: "rank" },
       picture(rank.current_icon, rank.current ?? "", "pic icon-l"),
       h("div", null,
-        h("div", { class: "rank-name", text: rank.current ?? "Unbewertet" }),
+        h("div", { class: "rank-name", text: rankName(rank.current) || "Unbewertet" }),
         isNum(rank.current_rr) ? h("div", { text: `${int(rank.current_rr)} RR` }) : null,
         percentile ? h("div", { class: "muted", text: percentile }) : null)),
     h("div", { class: "rank", },
       picture(rank.peak_icon, rank.peak ?? "", "pic icon-m"),
-      h("div", null, h("div", { class: "stat-label", text: "Bester Rang" }), h("strong", { text: rank.peak ?? "Unbewertet" }))));
+      h("div", null, h("div", { class: "stat-label", text: "Bester Rang" }), h("strong", { text: rankName(rank.peak) || "Unbewertet" }))));
 }
 
-// RR over time, drawn on a continuous scale (tier × 100 + RR) with a band per tier.
+// RR over time on one continuous scale: tier × 100 + RR. Each tier of the history gets a band
+// from its start to the next tier's start, labelled at its start line; RR above 100 (the top
+// ranks count on past 100) stays in its tier's band, which then reaches up to the highest point.
 function historyPanel(history) {
   const entries = (Array.isArray(history) ? history : []).filter((e) => isNum(e?.tier) && isNum(e?.rr));
   if (entries.length === 0) return withId(section("Rangverlauf", empty("Keine Daten", "Spiel ein paar Ranked-Matches, dann siehst du hier deinen Verlauf.")), "history-panel");
-  const tierNames = new Map(entries.map((e) => [e.tier, e.tier_name || `Stufe ${e.tier}`]));
-  const values = entries.map((e) => e.tier * 100 + Math.max(0, Math.min(100, e.rr)));
-  const low = Math.floor(Math.min(...values) / 100) * 100;
-  const high = Math.ceil((Math.max(...values) + 1) / 100) * 100;
+  const tierNames = new Map(entries.map((e) => [e.tier * 100, rankName(e.tier_name) || `Stufe ${e.tier}`]));
+  const values = entries.map((e) => e.tier * 100 + Math.max(0, e.rr));
+  const starts = [...tierNames.keys()].sort((a, b) => a - b);
+  const low = starts[0];
+  const high = Math.max(starts[starts.length - 1] + 100, Math.ceil((Math.max(...values) + 10) / 50) * 50);
   const bands = {
     id: "tierBands",
     beforeDatasetsDraw(chart) {
       const { ctx, chartArea, scales } = chart;
       ctx.save();
-      for (let t = low; t < high; t += 100) {
-        const top = scales.y.getPixelForValue(t + 100);
-        const bottom = scales.y.getPixelForValue(t);
-        ctx.fillStyle = (t / 100) % 2 === 0 ? "rgba(236,232,225,0.035)" : "rgba(0,0,0,0)";
+      starts.forEach((start, i) => {
+        const top = scales.y.getPixelForValue(i + 1 < starts.length ? starts[i + 1] : high);
+        const bottom = scales.y.getPixelForValue(start);
+        ctx.fillStyle = i % 2 === 0 ? "rgba(236,232,225,0.045)" : "rgba(236,232,225,0.015)";
         ctx.fillRect(chartArea.left, top, chartArea.right - chartArea.left, bottom - top);
-      }
+      });
       ctx.restore();
     },
   };
@@ -54,18 +57,17 @@ function historyPanel(history) {
     options.plugins.legend.display = false;
     options.scales.y.min = low;
     options.scales.y.max = high;
-    // One label in the middle of each tier's band; the bands replace the grid lines.
-    options.scales.y.afterBuildTicks = (axis) => {
-      axis.ticks = [];
-      for (let t = low; t < high; t += 100) axis.ticks.push({ value: t + 50 });
-    };
-    options.scales.y.ticks.callback = (v) => tierNames.get(Math.floor(v / 100)) ?? "";
-    options.scales.y.grid.display = false;
+    // One label at the start line of each tier's band.
+    options.scales.y.afterBuildTicks = (axis) => { axis.ticks = starts.map((value) => ({ value })); };
+    options.scales.y.ticks.callback = (v) => tierNames.get(v) ?? "";
+    options.scales.x.ticks.maxRotation = 0;
+    options.scales.x.ticks.autoSkip = true;
+    options.scales.x.ticks.maxTicksLimit = 8;
     options.plugins.tooltip.callbacks = {
       label: (item) => {
         const e = entries[item.dataIndex];
         const change = isNum(e.rr_change) ? ` (${signed(e.rr_change)})` : "";
-        return `${e.tier_name || "–"} · ${e.rr} RR${change}`;
+        return `${rankName(e.tier_name) || "–"} · ${e.rr} RR${change}`;
       },
     };
     return {
@@ -170,7 +172,7 @@ function comparePanel(previous) {
   const parts = [`${signed(num(previous.new_skins)).replace(/^0$/, "±0")} Skins`];
   if (isNum(previous.levels_per_week)) parts.push(`${signed(previous.levels_per_week, 1)} Level pro Woche`);
   const rankChange = previous.rank_before && previous.rank_after && previous.rank_before !== previous.rank_after
-    ? `Rang: ${previous.rank_before} → ${previous.rank_after}` : previous.rank_after ? `Rang unverändert: ${previous.rank_after}` : null;
+    ? `Rang: ${rankName(previous.rank_before)} → ${rankName(previous.rank_after)}` : previous.rank_after ? `Rang unverändert: ${rankName(previous.rank_after)}` : null;
   return h("section", { class: "panel", id: "compare-panel" }, h("h3", { text: "Seit deinem letzten Check" }),
     h("p", { class: "compare" }, h("b", { text: since }), ": " + parts.join(", ")),
     rankChange ? h("p", { class: "muted", text: rankChange }) : null,
