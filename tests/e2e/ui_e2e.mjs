@@ -385,6 +385,7 @@ try {
     // The info pop-up opens on keyboard focus.
     await page.focus("#coach-tiles .tile:first-child .info button");
     check(await page.locator("#coach-tiles .tile:first-child .pop").isVisible(), "Info-Pop-up öffnet nicht bei Fokus");
+    await page.evaluate(() => document.activeElement.blur());
     // Only <b> is markup: as many bold elements as the texts have, no tag visible as text.
     const boldInRecords = [...lm.strengths, ...lm.weaknesses.map((w) => w.title)].join("").split("<b>").length - 1;
     check(await page.locator("#coach-strengths b, #coach-weaknesses b").count() === boldInRecords, "fette Stellen");
