@@ -95,6 +95,7 @@ function updateHeader() {
   status.textContent = { connecting: "Verbinde…", open: "Verbunden", closed: "Getrennt" }[state.connection];
   $("demo-flag").hidden = !state.demo;
   $("fixture-flag").hidden = state.source !== "fixture";
+  $("closed-banner").hidden = state.connection !== "closed";
 }
 
 subscribe((part) => {
@@ -105,7 +106,10 @@ subscribe((part) => {
     if (state.source === "live" && route().view.id === "start") location.hash = "#/spind";
     else show();
   }
-  if (part === "coach" && !state.overview) dirty.add("coach");
+  if (part === "coach" && !state.overview) {
+    dirty.add("coach");
+    if (route().view.id === "coach") show();
+  }
   if (part === "overview") {
     dirty.add("coach");
     dirty.add("teilen");
