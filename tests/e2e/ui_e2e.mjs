@@ -288,6 +288,9 @@ try {
     await page.selectOption("#sort", "price-desc");
     await page.click("#tab-titles");
     check((await textOf("#result-count")).endsWith(`von ${deFormat(inv.titles.length)}`), "Titel-Reiter");
+    await page.keyboard.press("ArrowLeft");
+    check(await page.evaluate(() => document.activeElement.id) === "tab-player_cards" &&
+      (await textOf("#result-count")).endsWith(`von ${deFormat(inv.player_cards.length)}`), "Pfeiltaste in den Reitern");
     await page.click("#tab-skin_levels");
     await noLeaks("Spind");
   });

@@ -137,12 +137,30 @@ export function render(root, state) {
     tabs.replaceChildren(...CATEGORIES.map((c) => {
       const sum = all[c.key].reduce((s, i) => s + num(i.price_vp), 0);
       const tab = h("button", { type: "button", class: "tab", role: "tab", id: "tab-" + c.key,
-        "aria-selected": String(c.key === choice.category), "aria-controls": "items" },
+        "aria-selected": String(c.key === choice.category), "aria-controls": "items",
+        tabindex: c.key === choice.category ? "0" : "-1" },
         h("span", { text: `${c.label} (${int(all[c.key].length)})` }), h("small", { text: vp(sum) }));
-      tab.addEventListener("click", () => { choice.category = c.key; renderTabs(); refill(); });
+      tab.addEventListener("click", () => {
+        choice.category = c.key;
+        renderTabs();
+        refill();
+        document.getElementById("tab-" + c.key)?.focus();
+      });
       return tab;
     }));
   }
+
+  // Arrow keys move between the category tabs, as in any tab list.
+  tabs.addEventListener("keydown", (event) => {
+    if (event.key !== "ArrowRight" && event.key !== "ArrowLeft") return;
+    const i = CATEGORIES.findIndex((c) => c.key === choice.category);
+    const next = CATEGORIES[(i + (event.key === "ArrowRight" ? 1 : CATEGORIES.length - 1)) % CATEGORIES.length];
+    choice.category = next.key;
+    renderTabs();
+    refill();
+    document.getElementById("tab-" + next.key)?.focus();
+    event.preventDefault();
+  });
 
   let typing = 0;
   search.addEventListener("input", () => {
