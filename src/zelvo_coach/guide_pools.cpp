@@ -6,8 +6,8 @@ namespace zelvo_coach {
 
 const std::array<std::string_view, 11> WHY_OVERPEEK{
     "{over}% deiner Tode sind Overpeeks – du stirbst im Schnitt kurz nach deinem eigenen Kill.",
-    "Bei {over}% deiner Tode hast du kurz vorher selbst getroffen und bist dann im selben Winkel "
-    "stehen geblieben.",
+    "Bei {over}% deiner Tode bleibst du nach einem eigenen Kill im selben Winkel stehen – und "
+    "wirst prompt bestraft.",
     "Nach einem eigenen Kill lebst du oft nicht mehr lange: {over}% deiner Tode passieren genau in "
     "diesem Moment.",
     "Du gewinnst das Duell und verlierst direkt das nächste – so enden {over}% deiner Tode.",
@@ -78,7 +78,7 @@ const std::array<std::string_view, 11> WHY_UNTRADED{
     "{untr}% deiner Tode werden nicht getradet – du bist zu allein unterwegs.",
     "Bei {untr}% deiner Tode kann kein Teammate zurückschlagen, weil niemand in der Nähe ist.",
     "Du stirbst in {untr}% der Fälle, ohne dass jemand deinen Killer erwischt.",
-    "{untr}% ungetradete Tode heißen: Wenn du fällst, bleibt der Gegner meistens stehen.",
+    "{untr}% ungetradete Tode heißen: Wenn du fällst, überlebt dein Gegner meistens.",
     "Deine Tode kosten doppelt, denn {untr}% davon bleiben ohne Trade.",
     "Zu oft kämpfst du allein: {untr}% deiner Tode werden von niemandem gerächt.",
     "Niemand ist da, um zu refraggen – so laufen {untr}% deiner Tode ab.",
@@ -132,7 +132,7 @@ const std::array<std::string_view, 11> WHY_ADR{
     "{bench}.",
     "Deine {adr} ADR zeigen, dass du zu wenig Schaden austeilst – angepeilt sind {bench}.",
     "Der Richtwert deines Rangs liegt bei {bench} ADR, du schaffst aktuell {adr}.",
-    "Mit {adr} ADR fehlt dir Schaden auf die {bench}, die dein Rang im Schnitt macht.",
+    "Mit {adr} ADR fehlt dir Schaden auf die {bench}, die Spieler deines Rangs im Schnitt machen.",
 };
 
 // --- Fixes of the levers ----------------------------------------------------------------------
@@ -172,7 +172,7 @@ const std::array<std::string_view, 11> FIX_DEFENSE{
     "als ein riskanter Kill.",
     "Sprich dich auf Defense mit deinem Team ab, wer welchen Winkel hält, und bleib bei deiner "
     "Aufgabe.",
-    "Eine gute Defense lebt von Retakes: Fall lieber zurück und hol die Site zu zweit zurück, "
+    "Eine gute Defense lebt von Retakes: Gib die Site lieber kurz auf und hol sie zu zweit zurück, "
     "statt allein zu sterben.",
     "Spiel einen Off-Angle höchstens einmal pro Runde und wechsel danach die Position.",
 };
@@ -185,7 +185,7 @@ const std::array<std::string_view, 11> FIX_ATTACK{
     "verliert Runden.",
     "Spielt im Angriff über eine Seite zusammen, statt euch über die ganze Map zu verteilen.",
     "Sprecht vor jeder Angriffsrunde kurz ab, wer entryt, wer tradet und wer den Spike trägt.",
-    "Greif nicht allein an: Such dir einen Partner und peekt als Duo in die Site.",
+    "Greif nicht allein an – mit einem Partner an deiner Seite wird aus jedem Entry ein Trade.",
     "Wenn der Default nichts bringt, entscheidet euch früh genug für einen Execute – nicht erst "
     "bei 20 Sekunden.",
     "Setzt eure Smokes und Flashes gebündelt ein, damit der Angriff wie ein Schlag wirkt und nicht "
@@ -270,14 +270,15 @@ const std::array<std::string_view, 11> FIX_ADR{
     "hilft.",
     "Nutze Schadens-Utility wie Molotovs oder Granaten gezielt auf bekannte Positionen.",
     "Spam durch Smokes und Wände, wenn du weißt, wo der Gegner steht.",
-    "Tagge angeschlagene Gegner, damit dein Team sie mit einem Schuss erledigen kann.",
+    "Bleib an angeschlagenen Gegnern dran, damit dein Team sie mit einem einzigen Schuss erledigen "
+    "kann.",
     "Nimm mehr Duelle aus guten Positionen, statt zu lange passiv zu warten.",
     "Ein Gegner mit 50 HP ist für dein Team fast ein sicherer Kill – also drück ab, auch wenn du "
     "selbst fällst.",
     "Such dir Winkel mit Deckung, aus denen du mehrmals schießen kannst, ohne sofort zu sterben.",
     "Kauf bewusst nach Economy – mit der passenden Waffe machst du in jeder Runde mehr Schaden.",
     "Bleib in Fights länger dabei, statt nach dem ersten Treffer sofort rauszugehen.",
-    "Wenn ihr retaket, bring Schaden ins Spiel, bevor der Spike hochgeht – jeder Hit zählt.",
+    "Bring im Retake früh Schaden ins Spiel, bevor der Spike hochgeht – jeder Hit zählt.",
 };
 
 // --- The coach's note -------------------------------------------------------------------------
@@ -333,7 +334,7 @@ const std::array<std::string_view, 13> CN_DEFENSE{
     "viel Luft.",
     "Verteidigen kannst du: {dfn}% Winrate, gegenüber {atk}% im Angriff.",
     "Deine Stärke ist das Halten von Sites ({dfn}%), beim Angreifen ({atk}%) fehlt noch der Plan.",
-    "Sobald ihr angreifen müsst, sinkt deine Winrate von {dfn}% auf {atk}%.",
+    "Beim Angreifen rutschst du von {dfn}% auf {atk}% Winrate ab.",
     "Mit {dfn}% auf Defense bist du eine Wand, mit {atk}% auf Attack aber noch kein Türöffner.",
     "Der Angriff ist deine Baustelle: {atk}% gegen {dfn}% in der Verteidigung.",
     "Du hältst deine Seite mit {dfn}% stark, im Angriff kommst du nur auf {atk}%.",
@@ -445,7 +446,7 @@ const std::array<std::string_view, 11> CN_PROGUP{
     "Deine jüngsten Matches sind stärker: +{d} ACS im Schnitt.",
     "+{d} ACS in den letzten 5 Spielen – da tut sich was.",
     "Du bist auf einem guten Weg und liegst zuletzt bei +{d} ACS im Vergleich zu vorher.",
-    "Im Vergleich zu den fünf Matches davor bringst du jetzt +{d} ACS auf den Server.",
+    "Im Vergleich zu den fünf Matches davor legst du jetzt +{d} ACS drauf.",
     "Klarer Aufwärtstrend: +{d} ACS in deinen letzten fünf Spielen.",
 };
 
