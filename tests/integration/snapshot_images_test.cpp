@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <map>
 #include <string>
@@ -130,8 +131,11 @@ TEST_F(SnapshotImages, FailingImagesStayLinksAndTheRestIsEmbedded) {
   server->set_fault(emulator::fault::parse("GET /images/broken/* status=404"));
   common::write_file_atomic(world / "images/photo/d.JPEG", "jpeg bytes");
   const std::string photo = base + "photo/d.JPEG";
+  common::write_file_atomic(world / "images/empty/e.png", "");
+  const std::string empty = base + "empty/e.png";  // 200 with no body: not kept
 
-  json::object snapshot{{"a", ok}, {"b", json::array{missing, broken, ok, photo}}, {"c", broken}};
+  json::object snapshot{
+      {"a", ok}, {"b", json::array{missing, broken, ok, photo}}, {"c", broken}, {"d", empty}};
   const json::object result = ei::embed_images_as_data_uris(snapshot, progress);
 
   const std::string ok_uri =
@@ -141,18 +145,41 @@ TEST_F(SnapshotImages, FailingImagesStayLinksAndTheRestIsEmbedded) {
                                       {"b", json::array{missing, broken, ok_uri,
                                                         "data:image/jpeg;base64," +
                                                             common::base64_encode("jpeg bytes")}},
-                                      {"c", broken}}));
-  EXPECT_EQ(texts, std::vector<std::string>{"Lade 4 neue Bilder herunter (parallel, einmalig)..."});
-  EXPECT_EQ(image_requests(), 4u);  // a 404 is not retried
+                                      {"c", broken},
+                                      {"d", empty}}));
+  EXPECT_EQ(texts, std::vector<std::string>{"Lade 5 neue Bilder herunter (parallel, einmalig)..."});
+  EXPECT_EQ(image_requests(), 5u);  // a 404 is not retried
   EXPECT_FALSE(fs::exists(ei::_image_cache_path(broken)));
+  EXPECT_FALSE(fs::exists(ei::_image_cache_path(empty)));
   EXPECT_EQ(common::read_file(ei::_image_cache_path(photo)), "jpeg bytes");
 
   // Only the failed ones are asked for again.
   server->clear_requests();
   texts.clear();
   EXPECT_TRUE(json_equal(ei::embed_images_as_data_uris(snapshot, progress), result));
-  EXPECT_EQ(texts, std::vector<std::string>{"Lade 2 neue Bilder herunter (parallel, einmalig)..."});
-  EXPECT_EQ(image_requests(), 2u);
+  EXPECT_EQ(texts, std::vector<std::string>{"Lade 3 neue Bilder herunter (parallel, einmalig)..."});
+  EXPECT_EQ(image_requests(), 3u);
+}
+
+// Each image answer is held back 1.5 s: the first 24 downloads are all under way before any of
+// them ends, and the 25th waits for a free worker.
+TEST_F(SnapshotImages, AtMostTwentyFourDownloadsRunAtOnce) {
+  start_emulator();
+  server->set_fault(emulator::fault::parse("GET /images/slow/* delay=1500"));
+  json::array links;
+  for (int i = 0; i < 25; ++i) {
+    links.emplace_back(server->http_base() + "/images/slow/" + std::to_string(i) + ".png");
+  }
+  const json::object result = ei::embed_images_as_data_uris(json::object{{"icons", links}});
+  std::vector<int64_t> received;
+  for (const auto& r : server->requests()) received.push_back(r.time_ms);
+  ASSERT_EQ(received.size(), 25u);
+  std::sort(received.begin(), received.end());
+  EXPECT_LT(received[23] - received[0], 1500);
+  EXPECT_GE(received[24] - received[0], 1500);
+  std::vector<std::string> left;
+  ei::_collect_image_urls(result, left);
+  EXPECT_TRUE(left.empty());
 }
 
 TEST_F(SnapshotImages, RetriedStatusesAreRetriedThenGivenUp) {

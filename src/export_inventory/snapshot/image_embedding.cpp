@@ -159,7 +159,8 @@ bool download(const std::string& link, const image_files& files) {
   } catch (const common::RequestError&) {
     return false;  // the link stays a link
   }
-  if (answer.status >= 400) return false;
+  // An empty answer is no image; kept, it would stand in for the image for good.
+  if (answer.status >= 400 || answer.body.empty()) return false;
   common::write_file_atomic(files.cached, answer.body);
   return true;
 }

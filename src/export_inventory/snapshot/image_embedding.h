@@ -58,9 +58,10 @@ std::filesystem::path _bundled_image_path(std::string_view link);
 // Makes sure a file for `link` exists: nothing when the shipped or cached file exists; otherwise a
 // GET through client::SESSION() (IMAGE_TIMEOUT_S, no extra headers) whose body, on a status below
 // 400, is written unchanged to the cache file (atomically; the folder is created if missing).
-// Returns whether a download was written. A request failure or a status of 400 or more is
-// ignored (false). Throws std::filesystem::filesystem_error or std::runtime_error when the folder
-// or the file cannot be written. Thread-safe for distinct links.
+// Returns whether a download was written. A request failure, a status of 400 or more, or an empty
+// body is ignored (false): nothing is written, so the next snapshot tries again. Throws
+// std::filesystem::filesystem_error or std::runtime_error when the folder or the file cannot be
+// written. Thread-safe for distinct links.
 bool _download_image_to_cache(const std::string& link);
 
 // "data:" + media type + ";base64," + Base64 of the link's file (the shipped file when it exists,
