@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/json.h"
+#include "common/local_time.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -20,6 +23,8 @@ namespace {
 constexpr int MAX_RETRIES = 3;
 constexpr long RETRIED_STATUSES[] = {429, 500, 502, 503, 504};
 constexpr size_t BODY_EXCERPT_BYTES = 200;
+// No pause longer than this, whatever a Retry-After header asks for.
+constexpr double MAX_RETRY_PAUSE_S = 60;
 
 bool is_retried_status(long status) {
   for (long s : RETRIED_STATUSES) {
@@ -47,9 +52,23 @@ bool is_retried_transport_error(CURLcode code) {
   }
 }
 
+// The answer's body, refused once it would grow past the size cap (returning a short count ends
+// the transfer with CURLE_WRITE_ERROR).
+struct body_sink {
+  std::string* body;
+  size_t cap;
+  bool too_large = false;
+};
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<body_sink*>(user);
+  const size_t n = size * count;
+  if (sink->body->size() + n > sink->cap) {
+    sink->too_large = true;
+    return 0;
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -72,15 +91,29 @@ std::string header_value(const header_list& headers, std::string_view name) {
   return {};
 }
 
-// The pause a Retry-After header asks for, in seconds (only the delta-seconds form).
+}  // namespace
+
+std::optional<double> retry_after_pause_s(std::string_view value, int64_t now_s) {
+  value = common::trim(value);
+  if (value.empty()) return std::nullopt;
+  if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    // Whole seconds; anything with more than 9 digits is far beyond the cap anyway.
+    if (value.size() > 9) return MAX_RETRY_PAUSE_S;
+    return std::min(MAX_RETRY_PAUSE_S, static_cast<double>(std::stol(std::string(value))));
+  }
+  time_t when = curl_getdate(std::string(value).c_str(), nullptr);
+  if (when == -1) return std::nullopt;
+  const double secs = static_cast<double>(static_cast<int64_t>(when) - now_s);
+  return std::clamp(secs, 0.0, MAX_RETRY_PAUSE_S);
+}
+
+namespace {
+
+// The pause a Retry-After header of a 429 or 503 answer asks for.
 std::optional<double> retry_after_seconds(const http_response& resp) {
   if (resp.status != 429 && resp.status != 503) return std::nullopt;
-  std::string value(common::trim(header_value(resp.headers, "retry-after")));
-  if (value.empty()) return std::nullopt;
-  char* end = nullptr;
-  double secs = std::strtod(value.c_str(), &end);
-  if (end == value.c_str() || *end != '\0' || !(secs >= 0)) return std::nullopt;
-  return secs;
+  return retry_after_pause_s(header_value(resp.headers, "retry-after"),
+                             common::now_us() / 1'000'000);
 }
 
 // The address without its query, so that no token-like parameter reaches an error text.
@@ -93,6 +126,29 @@ std::string describe_url(const std::string& url) {
 struct http_session::impl {
   CURLSH* share = nullptr;
   std::mutex locks[CURL_LOCK_DATA_LAST];
+  // Idle transfer handles. libcurl does not support one connection pool used by concurrent
+  // threads, so each transfer takes a handle of its own from here and gives it back afterwards:
+  // every handle keeps its own connections alive, and only DNS and TLS sessions are shared.
+  std::mutex idle_mutex;
+  std::vector<CURL*> idle;
+
+  CURL* take_handle() {
+    {
+      std::lock_guard<std::mutex> guard(idle_mutex);
+      if (!idle.empty()) {
+        CURL* easy = idle.back();
+        idle.pop_back();
+        curl_easy_reset(easy);  // options go, live connections stay
+        return easy;
+      }
+    }
+    return curl_easy_init();
+  }
+
+  void give_back(CURL* easy) {
+    std::lock_guard<std::mutex> guard(idle_mutex);
+    idle.push_back(easy);
+  }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<impl*>(user)->locks[data].lock();
@@ -103,7 +159,7 @@ struct http_session::impl {
 
   // One transfer, no retries. Returns the curl result; fills resp on success.
   CURLcode perform(const http_request& req, http_response& resp, std::string& error_text) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = take_handle();
     if (!easy) {
       error_text = "cannot create a transfer";
       return CURLE_FAILED_INIT;
@@ -117,6 +173,7 @@ struct http_session::impl {
     headers = curl_slist_append(headers, "Expect:");
 
     resp = http_response{};
+    body_sink sink{&resp.body, MAX_ANSWER_BYTES};
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -135,7 +192,8 @@ struct http_session::impl {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, req.verify_tls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, req.verify_tls ? 2L : 0L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &resp.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_ANSWER_BYTES));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &resp.headers);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
@@ -156,11 +214,16 @@ struct http_session::impl {
     CURLcode rc = curl_easy_perform(easy);
     if (rc == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.status);
+    } else if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+      rc = CURLE_FILESIZE_EXCEEDED;
+      error_text = "answer larger than " + std::to_string(MAX_ANSWER_BYTES >> 20) + " MiB";
     } else {
       error_text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
     }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
+    give_back(easy);
     return rc;
   }
 };
@@ -173,10 +236,10 @@ http_session::http_session() : impl_(new impl) {
   curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_);
   curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
 }
 
 http_session::~http_session() {
+  for (CURL* easy : impl_->idle) curl_easy_cleanup(easy);
   curl_share_cleanup(impl_->share);
   delete impl_;
 }

@@ -1,25 +1,33 @@
 #pragma once
-// The process's one HTTP session (libcurl): pooled connections shared by every thread, IPv4-only
-// name resolution, per-request time-outs and one retry policy.
+// The process's one HTTP session (libcurl): reused connections, IPv4-only name resolution,
+// per-request time-outs, answers of at most MAX_ANSWER_BYTES and one retry policy.
 //
 // Retry policy: at most 3 retries (4 attempts). Connection failures, failures while reading the
 // answer and the statuses 429, 500, 502, 503, 504 are retried for GET and POST. Pauses: none
 // before the first retry, then factor*2^(n-1) seconds before the n-th consecutive retry (factor
 // 1.0, scaled by the environment setting ZELVO_RETRY_BACKOFF); a Retry-After header on a 429 or
-// 503 answer sets the pause before that retry instead. Retries spent on a listed status end as a
-// RequestError, not as an answer. Other statuses are returned as they are.
+// 503 answer sets the pause before that retry instead (whole seconds or an HTTP date, at most 60 s).
+// Retries spent on a listed status end as a RequestError, not as an answer. Other statuses are
+// returned as they are. An answer body larger than MAX_ANSWER_BYTES ends the request as a
+// RequestError (not retried).
 //
 // Thread-safe: any number of threads may call request() at once.
 
 #include <boost/json/value.hpp>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace client {
 
 using header_list = std::vector<std::pair<std::string, std::string>>;
+
+// The largest answer body accepted (after content decoding).
+inline constexpr std::size_t MAX_ANSWER_BYTES = std::size_t{64} << 20;
 
 struct http_request {
   std::string method = "GET";
@@ -67,6 +75,11 @@ http_session& SESSION();
 
 // The pause factor of the retry policy in seconds (ZELVO_RETRY_BACKOFF, default 1.0).
 double retry_backoff_factor();
+
+// The pause a Retry-After value asks for, in seconds, at `now_s` (epoch seconds): whole seconds or
+// an HTTP date (a past date gives 0), held at 60 s at most; nullopt for an unreadable value
+// (the policy's own pause is used then). "5" -> 5, "99999999999" -> 60, "inf" -> nullopt.
+std::optional<double> retry_after_pause_s(std::string_view value, int64_t now_s);
 
 // The pause before the n-th consecutive retry (n >= 1) without a Retry-After header:
 // 0 for the first, factor * 2^(n-1) afterwards.

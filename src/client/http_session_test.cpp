@@ -2,9 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/session.h"
+#include "common/errors.h"
+#include "common/json.h"
+#include "net/http_server.h"
 #include "support/test_support.h"
 
 namespace {
+
+using client::http_request;
+using client::SESSION;
+
+std::string base(const net::http_server& s) {
+  return "http://127.0.0.1:" + std::to_string(s.port());
+}
 
 TEST(RetryPolicy, PausesDoubleAfterAnImmediateFirstRetry) {
   EXPECT_EQ(client::backoff_pause_s(1, 1.0), 0.0);
@@ -15,6 +31,112 @@ TEST(RetryPolicy, PausesDoubleAfterAnImmediateFirstRetry) {
   EXPECT_EQ(client::retry_backoff_factor(), 1.0);
   test_support::scoped_env set("ZELVO_RETRY_BACKOFF", "0.25");
   EXPECT_EQ(client::retry_backoff_factor(), 0.25);
+}
+
+TEST(RetryPolicy, RetryAfterIsWholeSecondsOrADateAndCapped) {
+  // 1 Jan 2026 00:00:00 UTC
+  constexpr int64_t NOW = 1767225600;
+  struct {
+    const char* value;
+    std::optional<double> pause;
+  } cases[] = {
+      {"0", 0.0},
+      {"5", 5.0},
+      {" 7 ", 7.0},
+      {"60", 60.0},
+      {"61", 60.0},
+      {"99999999999", 60.0},
+      {"Thu, 01 Jan 2026 00:00:20 GMT", 20.0},
+      {"Thu, 01 Jan 2026 03:00:00 GMT", 60.0},
+      {"Wed, 31 Dec 2025 23:59:00 GMT", 0.0},
+      {"inf", std::nullopt},
+      {"-5", std::nullopt},
+      {"", std::nullopt},
+      {"soon", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(client::retry_after_pause_s(c.value, NOW), c.pause) << "'" << c.value << "'";
+  }
+}
+
+// Many threads through the one session at once: every answer must reach its own caller intact.
+// Run under the sanitizers, this catches handles or connections shared between threads.
+TEST(HttpSession, ConcurrentRequestsFromManyThreads) {
+  net::server_options options;
+  options.threads = 4;
+  net::http_server server(options, [](const net::http_request& req) {
+    return net::http_response::json(200, R"({"path": ")" + std::string(req.path()) + R"("})");
+  });
+  server.start();
+  constexpr int THREADS = 12;
+  constexpr int REQUESTS = 30;
+  std::atomic<int> good{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < THREADS; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < REQUESTS; ++i) {
+        http_request req;
+        const std::string path = "/t" + std::to_string(t) + "/r" + std::to_string(i);
+        req.url = base(server) + path;
+        try {
+          if (common::get_string(SESSION().request_json(req), "path") == path) ++good;
+        } catch (const std::exception&) {
+        }
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(good.load(), THREADS * REQUESTS);
+}
+
+TEST(HttpSession, AnAnswerOverTheSizeCapFails) {
+  net::http_server server({}, [](const net::http_request& req) {
+    const std::size_t n = req.path() == "/big" ? client::MAX_ANSWER_BYTES + 1 : 1000;
+    return net::http_response::text(200, std::string(n, 'x'));
+  });
+  server.start();
+  http_request req;
+  req.url = base(server) + "/fits";
+  EXPECT_EQ(SESSION().request(req).body.size(), 1000u);
+  req.url = base(server) + "/big";
+  try {
+    SESSION().request(req);
+    FAIL() << "an over-size answer was accepted";
+  } catch (const common::RequestError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than 64 MiB"), std::string::npos) << e.what();
+  }
+}
+
+// A redirect must not carry the tokens to another address: requests with the header set do not
+// follow it; requests without tokens (catalogue, images) still do.
+TEST(HttpSession, TokenRequestsFollowNoRedirect) {
+  std::atomic<int> elsewhere{0};
+  net::http_server other({}, [&](const net::http_request&) {
+    ++elsewhere;
+    return net::http_response::json(200, R"({"ok": true})");
+  });
+  other.start();
+  const std::string target = base(other) + "/collect";
+  net::http_server pd({}, [&](const net::http_request&) {
+    net::http_response r = net::http_response::text(302, "moved");
+    r.headers.emplace_back("Location", target);
+    return r;
+  });
+  pd.start();
+
+  test_support::scoped_env pd_url("ZELVO_PD_URL", base(pd));
+  client::session session("eu",
+                          client::token_record{client::secret("access-7f3a"),
+                                               client::secret("entitlement-9c2e"), "p"},
+                          "", "release-1");
+  EXPECT_THROW(session.pd_get("/store/v1/wallet/p"), common::RequestError);
+  EXPECT_THROW(session.pd_post("/store/v3/storefront/p", "{}"), common::RequestError);
+  EXPECT_EQ(elsewhere.load(), 0);
+
+  http_request plain;
+  plain.url = base(pd) + "/image.png";
+  EXPECT_EQ(SESSION().request(plain).status, 200);
+  EXPECT_EQ(elsewhere.load(), 1);
 }
 
 }  // namespace

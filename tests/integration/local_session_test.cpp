@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/json.h"
 #include "client/local_session.h"
+#include "client/session.h"
 #include "support/emulator_fixture.h"
 
 namespace {
@@ -55,6 +56,32 @@ TEST_F(LocalSession, LeftoverLockfileOfAnEndedClient) {
   auto lock = read_lockfile();
   server->stop();
   EXPECT_THROW(get_local_tokens(lock), common::RequestError);
+}
+
+}  // namespace
+
+namespace {
+
+// The region becomes part of the services' host name: anything but letters must end the
+// operation with a German message before a single request is sent.
+class RegionCheck : public test_support::emulator_test {};
+
+TEST_F(RegionCheck, OnlyLettersPassAndNothingIsRequestedOtherwise) {
+  start_emulator();
+  for (const char* region : {"eu.evil.example/", "eu.evil.example/#", "x#", "a.b", "na:443", "",
+                             "e u", "eu\n", "%65u", "ü"}) {
+    server->clear_requests();
+    try {
+      client::start_session(region);
+      FAIL() << "accepted '" << region << "'";
+    } catch (const common::UserError& e) {
+      EXPECT_NE(std::string(e.what()).find("eu, na, ap, kr, latam, br"), std::string::npos);
+    }
+    EXPECT_TRUE(server->requests().empty()) << region;
+  }
+  for (const char* region : {"eu", "latam", "br", "NA"}) {
+    EXPECT_EQ(client::start_session(region).puuid(), "8f1c2d3e-0000-4000-8000-00000000beef");
+  }
 }
 
 }  // namespace
