@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "common/error_boundary.h"
@@ -11,7 +12,11 @@
 #include "common/rounding.h"
 #include "common/text.h"
 #include "zelvo_coach/evaluation.h"
+#include "zelvo_coach/form.h"
+#include "zelvo_coach/guide.h"
 #include "zelvo_coach/match_store.h"
+#include "zelvo_coach/play_session.h"
+#include "zelvo_coach/sections.h"
 
 namespace zelvo_coach {
 
@@ -29,45 +34,6 @@ json::object error_result(const std::string& message) {
 // The entry of a lookup table, or an empty object when the key is not in it.
 const json::object& table_entry(const json::object& table, std::string_view key) {
   return common::get_object(table, key);
-}
-
-// The form, sections, session and guide of the overview are evaluated by their own module;
-// until it is part of the coach they carry the values they have for an empty input, so the
-// record keeps its shape for the page.
-json::object empty_form() {
-  return json::object{
-      {"status", "STABIL"},
-      {"color", OK},
-      {"note",
-       "aus 0 gesammelten Matches · ab ~5 Spielen wird der Trend (Hot Streak / Tilt) "
-       "aussagekräftig"},
-      {"pips", json::array{}},
-      {"sample", 0},
-  };
-}
-
-json::object empty_sections() {
-  auto side = [] { return json::object{{"won", 0}, {"played", 0}, {"pct", 0}}; };
-  auto bucket = [](std::string_view key, std::string_view label) {
-    return json::object{{"key", key},  {"label", label}, {"won", 0},
-                        {"played", 0}, {"pct", 0},       {"kills", 0}};
-  };
-  return json::object{
-      {"sides", json::object{{"atk", side()}, {"def", side()}}},
-      {"economy", json::array{bucket("eco", "Eco / Save"), bucket("force", "Force / Light"),
-                              bucket("full", "Full-Buy")}},
-      {"weapons", json::array{}},
-      {"opening", json::object{{"fk", 0}, {"fd", 0}, {"fk_winrate", 0}, {"duel_winrate", 0}}},
-      {"deaths", json::object{{"total", 0},
-                              {"untraded", 0},
-                              {"utility", 0},
-                              {"overpeek", 0},
-                              {"weapons", json::array{}},
-                              {"most_common", nullptr}}},
-      {"deathmaps", json::array{}},
-      {"agents", json::array{}},
-      {"maps", json::array{}},
-  };
 }
 
 // The map's name from the coach map table, else from its asset path.
@@ -122,16 +88,20 @@ json::object last_match_record(const json::object& newest, const json::object& w
   return last;
 }
 
+// The competitive tier the newest match records, if it records a number.
+std::optional<int64_t> tier_of(const json::object& newest) {
+  const json::value* t = common::find_field(newest, "tier");
+  return t != nullptr ? common::to_int(*t) : std::nullopt;
+}
+
 json::object player_record(const sync_result& sync, const json::object& newest,
                            const tier_name_table& tiers) {
   json::value tier = nullptr;
   std::string rank_name;
-  if (const json::value* t = common::find_field(newest, "tier")) {
-    if (std::optional<int64_t> n = common::to_int(*t)) {
-      tier = *t;
-      auto it = tiers.find(*n);
-      if (it != tiers.end()) rank_name = it->second;
-    }
+  if (std::optional<int64_t> n = tier_of(newest)) {
+    tier = *common::find_field(newest, "tier");
+    auto it = tiers.find(*n);
+    if (it != tiers.end()) rank_name = it->second;
   }
   return json::object{{"riot_id", sync.riot_id}, {"rank_name", rank_name}, {"tier", tier}};
 }
@@ -241,11 +211,11 @@ json::object _overview_record(const sync_result& sync, const json::array& matche
   overview["precision"] = _precision(matches);
   overview["best_time"] = _best_time(matches);
   overview["player"] = std::move(player);
-  overview["form"] = empty_form();
+  overview["form"] = _form(matches);
   overview["last_match"] = std::move(last_match);
-  overview["sections"] = empty_sections();
-  overview["session"] = nullptr;
-  overview["guide"] = nullptr;
+  overview["sections"] = _sections(matches, weapons, agents, maps);
+  overview["session"] = _session(matches);
+  overview["guide"] = _guide(matches, weapons, maps, tier_of(newest));
   return overview;
 }
 

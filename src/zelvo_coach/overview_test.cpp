@@ -11,6 +11,10 @@
 #include "support/test_support.h"
 #include "support/coach_test_documents.h"
 #include "zelvo_coach/evaluation.h"
+#include "zelvo_coach/form.h"
+#include "zelvo_coach/guide.h"
+#include "zelvo_coach/play_session.h"
+#include "zelvo_coach/sections.h"
 
 namespace zelvo_coach {
 namespace {
@@ -192,25 +196,19 @@ TEST_F(overview_record, key_order_and_figures) {
   EXPECT_FALSE(story.strengths.empty());  // no first death: at least that strength
 }
 
-TEST_F(overview_record, evaluations_still_to_come_keep_their_empty_shape) {
-  json::object o = _overview_record(sync, two_matches(), weapons, agents, maps, tiers);
-  EXPECT_TRUE(test_support::json_equal(o["form"], common::parse_json(R"({
-    "status": "STABIL", "color": "#E8C93C",
-    "note": "aus 0 gesammelten Matches · ab ~5 Spielen wird der Trend (Hot Streak / Tilt) aussagekräftig",
-    "pips": [], "sample": 0})")));
-  EXPECT_TRUE(test_support::json_equal(o["sections"], common::parse_json(R"({
-    "sides": {"atk": {"won": 0, "played": 0, "pct": 0}, "def": {"won": 0, "played": 0, "pct": 0}},
-    "economy": [
-      {"key": "eco", "label": "Eco / Save", "won": 0, "played": 0, "pct": 0, "kills": 0},
-      {"key": "force", "label": "Force / Light", "won": 0, "played": 0, "pct": 0, "kills": 0},
-      {"key": "full", "label": "Full-Buy", "won": 0, "played": 0, "pct": 0, "kills": 0}],
-    "weapons": [],
-    "opening": {"fk": 0, "fd": 0, "fk_winrate": 0, "duel_winrate": 0},
-    "deaths": {"total": 0, "untraded": 0, "utility": 0, "overpeek": 0, "weapons": [],
-               "most_common": null},
-    "deathmaps": [], "agents": [], "maps": []})")));
-  EXPECT_TRUE(o["session"].is_null());
-  EXPECT_TRUE(o["guide"].is_null());
+TEST_F(overview_record, form_sections_session_and_guide_of_the_loaded_matches) {
+  json::array matches = two_matches();
+  matches[0].as_object()["tier"] = 21;
+  json::object o = _overview_record(sync, matches, weapons, agents, maps, tiers);
+  EXPECT_TRUE(test_support::json_equal(o["form"], _form(matches)));
+  EXPECT_TRUE(test_support::json_equal(o["sections"], _sections(matches, weapons, agents, maps)));
+  EXPECT_TRUE(test_support::json_equal(o["session"], _session(matches)));
+  EXPECT_TRUE(test_support::json_equal(o["guide"], _guide(matches, weapons, maps, 21)));
+  // The pieces see the overview's tables and the newest match's tier.
+  EXPECT_EQ(o["form"].as_object()["pips"], (json::array{"W", "L"}));
+  EXPECT_EQ(o["sections"].as_object()["maps"].as_array()[0].as_object()["name"], "Ascent-Karte");
+  EXPECT_EQ(o["session"].as_object()["count"], 1);  // the older match started 19.8 h earlier
+  EXPECT_EQ(o["guide"].as_object()["benchmark"].as_object()["tier_name"], "Ascendant");
 }
 
 TEST_F(overview_record, without_lookup_tables_names_fall_back) {

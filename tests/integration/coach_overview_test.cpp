@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "client/response_cache.h"
 #include "coach_world.h"
 #include "common/json.h"
-#include "client/response_cache.h"
 #include "zelvo_coach/overview.h"
 
 namespace coach_testing {
@@ -60,6 +60,13 @@ TEST_F(coach_overview, stored_matches_with_catalogue_names) {
   EXPECT_EQ(last.at("primary_weapon"), "Vandal");
   EXPECT_EQ(last.at("kda"), "10/12/5");
   EXPECT_EQ(last.at("tiles").as_array().size(), 6u);
+  // Form, breakdowns and guide cover the same three matches, with the catalogue's names.
+  EXPECT_EQ(o["form"].as_object()["sample"], 3);
+  EXPECT_EQ(o["sections"].as_object()["agents"].as_array()[0].as_object()["name"], "Jett");
+  EXPECT_TRUE(o["session"].is_object());
+  const json::object& guide = o["guide"].as_object();
+  EXPECT_EQ(guide.at("career").as_object().at("matches"), 3);
+  EXPECT_EQ(guide.at("benchmark").as_object().at("tier_name"), "Diamant");
 
   // The coach's own lists, without a language, in this order; then cached.
   EXPECT_EQ(catalogue_requests(),
@@ -67,14 +74,14 @@ TEST_F(coach_overview, stored_matches_with_catalogue_names) {
                                       "/catalogue/v1/agents?isPlayableCharacter=true",
                                       "/catalogue/v1/maps", "/catalogue/v1/competitivetiers"}));
   for (const char* key : {"coach_weapons", "coach_agents", "coach_maps", "coach_tiers"}) {
-    EXPECT_TRUE(
-        std::filesystem::exists(client::cache_dir() / (std::string(key) + ".json")))
-        << key;
+    EXPECT_TRUE(std::filesystem::exists(client::cache_dir() / (std::string(key) + ".json"))) << key;
   }
   server->clear_requests();
   json::object again = build_overview("eu");
   EXPECT_EQ(again["new"], 0);
   EXPECT_EQ(again["match_count"], 5);
+  // Nothing new stored: the same guide, word for word.
+  EXPECT_TRUE(test_support::json_equal(again["guide"], o["guide"]));
   EXPECT_TRUE(catalogue_requests().empty());
 }
 

@@ -16,6 +16,8 @@
 #include "export_inventory/ranking/check_history.h"
 #include "export_inventory/ranking/rank.h"
 #include "export_inventory/ranking/seasons.h"
+#include "export_inventory/snapshot/english_names.h"
+#include "export_inventory/snapshot/image_embedding.h"
 
 namespace export_inventory {
 
@@ -132,7 +134,13 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   snapshot["profile"] = std::move(profile);
 
   // English names, then every image link embedded.
-  return snapshot;
+  try {
+    _attach_name_en(snapshot, _build_en_names());
+  } catch (const std::exception&) {
+    // The English names only add to the snapshot; it goes on with those attached so far.
+  }
+  report(progress, "Bereite Bilder vor (einmalig laden, danach dauerhaft lokal gespeichert)...");
+  return embed_images_as_data_uris(std::move(snapshot), progress);
 }
 
 }  // namespace export_inventory

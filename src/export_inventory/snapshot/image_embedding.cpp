@@ -1,0 +1,346 @@
+#include "export_inventory/snapshot/image_embedding.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "client/http_session.h"
+#include "client/response_cache.h"
+#include "common/encoding.h"
+#include "common/errors.h"
+#include "common/paths.h"
+#include "export_inventory/catalogue/id_lookup.h"
+
+namespace export_inventory {
+
+namespace json = boost::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 5> IMAGE_EXTENSIONS = {"png", "jpg", "jpeg", "webp", "gif"};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_with_nocase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (lower(s[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool ends_with_nocase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() &&
+         starts_with_nocase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// Whether a white space character begins at `pos`: the set a Unicode-aware "\s" matches, that is
+// ASCII \t \n \v \f \r, U+001C..U+001F, the blank, and U+0085, U+00A0, U+1680, U+2000..U+200A,
+// U+2028, U+2029, U+202F, U+205F, U+3000 in UTF-8.
+bool space_at(std::string_view s, std::size_t pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+  const std::size_t left = s.size() - pos;
+  const unsigned char b0 = byte(0);
+  if ((b0 >= 0x09 && b0 <= 0x0D) || (b0 >= 0x1C && b0 <= 0x20)) return true;
+  if (b0 < 0xC2) return false;
+  if (b0 == 0xC2) return left >= 2 && (byte(1) == 0x85 || byte(1) == 0xA0);
+  if (left < 3) return false;
+  const unsigned char b1 = byte(1), b2 = byte(2);
+  if (b0 == 0xE1) return b1 == 0x9A && b2 == 0x80;
+  if (b0 == 0xE2 && b1 == 0x80)
+    return (b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF;
+  if (b0 == 0xE2) return b1 == 0x81 && b2 == 0x9F;
+  return b0 == 0xE3 && b1 == 0x80 && b2 == 0x80;
+}
+
+fs::path path_from_utf8(std::string_view text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// Distinct image links in the order first met, with the number of text values equal to each.
+struct link_census {
+  std::vector<std::string> order;
+  std::unordered_map<std::string, std::size_t, text_hash, std::equal_to<>> uses;
+
+  void visit(const json::value& node) {
+    switch (node.kind()) {
+      case json::kind::object:
+        for (const auto& member : node.get_object()) visit(member.value());
+        break;
+      case json::kind::array:
+        for (const json::value& element : node.get_array()) visit(element);
+        break;
+      case json::kind::string: {
+        const std::string_view text = node.get_string();
+        if (auto it = uses.find(text); it != uses.end()) {
+          ++it->second;
+        } else if (_is_image_link(text)) {
+          uses.emplace(std::string(text), 1);
+          order.emplace_back(text);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+struct embedded_image {
+  json::string uri;
+  std::size_t uses_left;
+};
+using embedded_map = std::unordered_map<std::string, embedded_image, text_hash, std::equal_to<>>;
+
+// Each link's data URI is copied into all its places but the last, which takes it over, so the
+// encoded images are held once while the snapshot grows.
+void replace(json::value& node, embedded_map& images) {
+  switch (node.kind()) {
+    case json::kind::object:
+      for (auto& member : node.get_object()) replace(member.value(), images);
+      break;
+    case json::kind::array:
+      for (json::value& element : node.get_array()) replace(element, images);
+      break;
+    case json::kind::string: {
+      auto it = images.find(std::string_view(node.get_string()));
+      if (it == images.end()) break;
+      embedded_image& image = it->second;
+      if (--image.uses_left == 0) {
+        json::string uri = std::move(image.uri);
+        images.erase(it);
+        node.get_string() = std::move(uri);
+      } else {
+        node.get_string() = image.uri;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool file_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// The two places of one link's file. The folders are looked up once per embedding, the file
+// name (a SHA-1) once per link.
+struct image_files {
+  fs::path shipped;
+  fs::path cached;
+
+  image_files(std::string_view link, const fs::path& shipped_dir, const fs::path& cache_dir) {
+    const fs::path name = _image_file_name(link);
+    shipped = shipped_dir / name;
+    cached = cache_dir / name;
+  }
+  explicit image_files(std::string_view link)
+      : image_files(link, bundled_image_dir(), image_cache_dir()) {}
+
+  bool exist() const { return file_exists(shipped) || file_exists(cached); }
+};
+
+bool download(const std::string& link, const image_files& files) {
+  if (files.exist()) return false;
+  client::http_request req;
+  req.url = link;
+  req.timeout_s = IMAGE_TIMEOUT_S;
+  client::http_response answer;
+  try {
+    answer = client::SESSION().request(req);
+  } catch (const common::RequestError&) {
+    return false;  // the link stays a link
+  }
+  // An empty answer is no image; kept, it would stand in for the image for good.
+  if (answer.status >= 400 || answer.body.empty()) return false;
+  common::write_file_atomic(files.cached, answer.body);
+  return true;
+}
+
+std::optional<json::string> data_uri(std::string_view link, const image_files& files) {
+  const fs::path& file = file_exists(files.shipped) ? files.shipped : files.cached;
+  std::string bytes;
+  try {
+    bytes = common::read_file(file);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+  const std::string encoded = common::base64_encode(bytes);
+  const std::string extension = _image_extension(link);
+  const std::string media_type = _image_media_type(extension);
+  json::string uri;
+  uri.reserve(5 + media_type.size() + 8 + encoded.size());
+  uri.append("data:");
+  uri.append(media_type);
+  uri.append(";base64,");
+  uri.append(encoded);
+  return uri;
+}
+
+void download_all(const std::vector<std::string>& links, const std::vector<image_files>& files) {
+  std::atomic<std::size_t> next{0};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
+  auto work = [&] {
+    for (std::size_t i = next.fetch_add(1); i < links.size(); i = next.fetch_add(1)) {
+      try {
+        download(links[i], files[i]);
+      } catch (...) {
+        std::lock_guard lock(failure_mutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const std::size_t wanted =
+      std::min(links.size(), static_cast<std::size_t>(IMAGE_DOWNLOAD_WORKERS));
+  std::vector<std::thread> workers;
+  workers.reserve(wanted);
+  for (std::size_t i = 0; i < wanted; ++i) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads than wanted: those started take the remaining links
+    }
+  }
+  if (workers.empty()) work();
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+fs::path image_cache_dir() { return client::cache_dir() / "images"; }
+
+fs::path _bundled_resource_path(std::string_view relative) {
+  return common::resource_dir() / path_from_utf8(relative);
+}
+
+fs::path bundled_image_dir() { return _bundled_resource_path("bundled_images"); }
+
+bool _is_image_link(std::string_view text) {
+  std::size_t scheme;
+  if (starts_with_nocase(text, "http://")) {
+    scheme = 7;
+  } else if (starts_with_nocase(text, "https://")) {
+    scheme = 8;
+  } else {
+    return false;
+  }
+  const std::string_view rest = text.substr(scheme);
+  const auto ext =
+      std::find_if(IMAGE_EXTENSIONS.begin(), IMAGE_EXTENSIONS.end(), [&](std::string_view e) {
+        return rest.size() >= e.size() + 2 && rest[rest.size() - e.size() - 1] == '.' &&
+               ends_with_nocase(rest, e);
+      });
+  if (ext == IMAGE_EXTENSIONS.end()) return false;
+  for (std::size_t pos = 0; pos < rest.size(); ++pos) {
+    if (space_at(rest, pos)) return false;
+  }
+  return true;
+}
+
+std::string _image_extension(std::string_view link) {
+  const std::size_t dot = link.rfind('.');
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : link.substr(dot + 1);
+  ext = ext.substr(0, ext.find('?'));
+  std::string lowered(ext);
+  for (char& c : lowered) c = lower(c);
+  if (std::find(IMAGE_EXTENSIONS.begin(), IMAGE_EXTENSIONS.end(), lowered) ==
+      IMAGE_EXTENSIONS.end())
+    return "png";
+  return lowered;
+}
+
+std::string _image_media_type(std::string_view extension) {
+  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+  return "image/" + std::string(extension);
+}
+
+std::string _image_file_name(std::string_view link) {
+  return common::sha1_hex(link) + "." + _image_extension(link);
+}
+
+fs::path _image_cache_path(std::string_view link) {
+  return image_cache_dir() / _image_file_name(link);
+}
+
+fs::path _bundled_image_path(std::string_view link) {
+  return bundled_image_dir() / _image_file_name(link);
+}
+
+bool _download_image_to_cache(const std::string& link) { return download(link, image_files(link)); }
+
+std::optional<json::string> _image_to_data_uri(std::string_view link) {
+  return data_uri(link, image_files(link));
+}
+
+void _collect_image_urls(const json::value& tree, std::vector<std::string>& found) {
+  link_census census;
+  for (const std::string& link : found) census.uses.emplace(link, 0);
+  census.visit(tree);
+  found.insert(found.end(), std::make_move_iterator(census.order.begin()),
+               std::make_move_iterator(census.order.end()));
+}
+
+void _collect_image_urls(const json::object& tree, std::vector<std::string>& found) {
+  link_census census;
+  for (const std::string& link : found) census.uses.emplace(link, 0);
+  for (const auto& member : tree) census.visit(member.value());
+  found.insert(found.end(), std::make_move_iterator(census.order.begin()),
+               std::make_move_iterator(census.order.end()));
+}
+
+void _download_all(const std::vector<std::string>& links) {
+  std::vector<image_files> files;
+  files.reserve(links.size());
+  for (const std::string& link : links) files.emplace_back(link);
+  download_all(links, files);
+}
+
+json::object embed_images_as_data_uris(json::object snapshot,
+                                       const common::progress_callback& progress) {
+  link_census census;
+  for (const auto& member : snapshot) census.visit(member.value());
+  if (census.order.empty()) return snapshot;
+
+  const fs::path shipped_dir = bundled_image_dir();
+  const fs::path cache_dir = image_cache_dir();
+  std::vector<image_files> files;
+  files.reserve(census.order.size());
+  std::vector<std::string> missing;
+  std::vector<image_files> missing_files;
+  for (const std::string& link : census.order) {
+    files.emplace_back(link, shipped_dir, cache_dir);
+    if (!files.back().exist()) {
+      missing.push_back(link);
+      missing_files.push_back(files.back());
+    }
+  }
+  if (!missing.empty()) {
+    common::report(progress, "Lade " + std::to_string(missing.size()) +
+                                 " neue Bilder herunter (parallel, einmalig)...");
+    download_all(missing, missing_files);
+  }
+
+  embedded_map images;
+  images.reserve(census.order.size());
+  for (std::size_t i = 0; i < census.order.size(); ++i) {
+    const std::string& link = census.order[i];
+    if (std::optional<json::string> uri = data_uri(link, files[i])) {
+      images.emplace(link, embedded_image{std::move(*uri), census.uses.find(link)->second});
+    }
+  }
+  if (images.empty()) return snapshot;
+  for (auto& member : snapshot) replace(member.value(), images);
+  return snapshot;
+}
+
+}  // namespace export_inventory

@@ -1,0 +1,91 @@
+#pragma once
+// Image embedding: every image link in the snapshot becomes a data URI holding the image itself,
+// so the pages and a saved snapshot load nothing from the network.
+//
+// An image's file is looked for in the shipped images first (bundled_images/ in the resource
+// folder, only read), then in the permanent download cache (cache/images/ in the data folder;
+// files there are never refreshed or removed). Links found in neither are downloaded once, by at
+// most IMAGE_DOWNLOAD_WORKERS threads at a time sharing client::SESSION(). Both folders name a
+// link's file by the same rule (_image_file_name).
+
+#include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
+#include <boost/json/value.hpp>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/progress.h"
+
+namespace export_inventory {
+
+inline constexpr int IMAGE_DOWNLOAD_WORKERS = 24;
+inline constexpr long IMAGE_TIMEOUT_S = 15;
+
+// The folder `images` in the response cache's folder (depends on HOME, so computed per call).
+std::filesystem::path image_cache_dir();
+
+// `relative` (UTF-8) below the resource folder, as the application shell finds its own
+// resources, so the exporter finds them also when it runs alone. The result need not exist.
+std::filesystem::path _bundled_resource_path(std::string_view relative);
+
+// `bundled_images` in the resource folder.
+std::filesystem::path bundled_image_dir();
+
+// Whether the whole of `text` is an image link: "http://" or "https://" (any letter case), one
+// or more characters none of which is white space (Unicode white space included), then "." and
+// png, jpg, jpeg, webp or gif (any letter case) at the very end. So a query or fragment after the
+// extension, a blank inside, or an SVG link is no image link.
+bool _is_image_link(std::string_view text);
+
+// The lower-cased extension of a link's file: the text after its last ".", cut at the first "?",
+// lower-cased; "png" when that is not png, jpg, jpeg, webp or gif.
+std::string _image_extension(std::string_view link);
+
+// The media type of a data URI for `extension` (as _image_extension gives it): "image/jpeg" for
+// jpg and jpeg, "image/" + extension otherwise.
+std::string _image_media_type(std::string_view extension);
+
+// The SHA-1 of the link's bytes in 40 lower-case hexadecimal digits, ".", the extension.
+std::string _image_file_name(std::string_view link);
+
+// The link's file in the download cache and among the shipped images.
+std::filesystem::path _image_cache_path(std::string_view link);
+std::filesystem::path _bundled_image_path(std::string_view link);
+
+// Makes sure a file for `link` exists: nothing when the shipped or cached file exists; otherwise a
+// GET through client::SESSION() (IMAGE_TIMEOUT_S, no extra headers) whose body, on a status below
+// 400, is written unchanged to the cache file (atomically; the folder is created if missing).
+// Returns whether a download was written. A request failure, a status of 400 or more, or an empty
+// body is ignored (false): nothing is written, so the next snapshot tries again. Throws
+// std::filesystem::filesystem_error or std::runtime_error when the folder or the file cannot be
+// written. Thread-safe for distinct links.
+bool _download_image_to_cache(const std::string& link);
+
+// "data:" + media type + ";base64," + Base64 of the link's file (the shipped file when it exists,
+// else the cached one); nullopt when there is no file or it cannot be read. Never throws (except
+// std::bad_alloc).
+std::optional<boost::json::string> _image_to_data_uri(std::string_view link);
+
+// Adds every distinct image link among the text values of `tree` (object keys are not looked at)
+// to `found`, in the order first met.
+void _collect_image_urls(const boost::json::value& tree, std::vector<std::string>& found);
+void _collect_image_urls(const boost::json::object& tree, std::vector<std::string>& found);
+
+// Downloads each link (_download_image_to_cache) on min(IMAGE_DOWNLOAD_WORKERS, links.size())
+// threads and returns when all have ended. When a worker fails, the others still finish their
+// links; then the first failure is rethrown.
+void _download_all(const std::vector<std::string>& links);
+
+// `snapshot` with every text value that equals an image link with a file replaced by its data
+// URI; objects keep their keys and member order, arrays their order, everything else stays as it
+// is (links without an image too). When links are missing from both folders, reports
+// "Lade N neue Bilder herunter (parallel, einmalig)..." through `progress` and downloads them
+// first (_download_all). Each distinct link is read and encoded once. Throws what _download_all
+// throws (a cache file that cannot be written); nothing else except std::bad_alloc.
+boost::json::object embed_images_as_data_uris(boost::json::object snapshot,
+                                              const common::progress_callback& progress = {});
+
+}  // namespace export_inventory

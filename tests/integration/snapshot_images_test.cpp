@@ -1,0 +1,210 @@
+// English names and embedded images against the emulator: the realistic world's snapshot
+// exported with every image link embedded, a second export without any image traffic, and the
+// failures of single images.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/json.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/encoding.h"
+#include "common/json.h"
+#include "common/text.h"
+#include "emulator/generator/generate.h"
+#include "emulator/png.h"
+#include "export_inventory/inventory/skin_name.h"
+#include "export_inventory/snapshot/build_snapshot.h"
+#include "export_inventory/snapshot/image_embedding.h"
+#include "support/emulator_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+namespace ei = export_inventory;
+using test_support::json_equal;
+
+constexpr std::string_view PREPARE =
+    "Bereite Bilder vor (einmalig laden, danach dauerhaft lokal gespeichert)...";
+
+// Every text value of the tree, with the number of times it occurs.
+void texts_of(const json::value& v, std::map<std::string, int>& out) {
+  if (v.is_object()) {
+    for (const auto& m : v.get_object()) texts_of(m.value(), out);
+  } else if (v.is_array()) {
+    for (const auto& e : v.get_array()) texts_of(e, out);
+  } else if (v.is_string()) {
+    ++out[std::string(v.get_string())];
+  }
+}
+
+class SnapshotImages : public test_support::emulator_test {
+ protected:
+  std::vector<std::string> texts;
+  ei::progress_callback progress = [this](const std::string& t) { texts.push_back(t); };
+
+  size_t image_requests() const { return requests_to("/images/"); }
+};
+
+TEST_F(SnapshotImages, RealisticWorldEmbedsEveryLinkOnceAndThenFromTheCache) {
+  emulator::generate_world(world, 20260307, emulator::world_size::realistic);
+  start_emulator();
+
+  const json::object first = ei::build_snapshot("eu", progress);
+
+  // No image link is left: every one the world's catalogue gives resolves.
+  std::vector<std::string> left;
+  ei::_collect_image_urls(first, left);
+  EXPECT_TRUE(left.empty()) << left.size() << " links left, e.g. " << left.front();
+
+  // Each distinct link was downloaded exactly once, and the notice counted them.
+  std::map<std::string, int> fetched;
+  for (const auto& r : server->requests()) {
+    if (common::starts_with(r.path, "/images/")) {
+      EXPECT_EQ(r.status, 200) << r.path;
+      ++fetched[r.path];
+    }
+  }
+  EXPECT_GE(fetched.size(), 200u);
+  for (const auto& [path, n] : fetched) EXPECT_EQ(n, 1) << path;
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], PREPARE);
+  EXPECT_EQ(texts.back(), "Lade " + std::to_string(fetched.size()) +
+                              " neue Bilder herunter (parallel, einmalig)...");
+
+  // An embedded icon holds the very image the host served for its link.
+  const json::object& skin =
+      common::get_array(first.at("inventory"), "skin_levels").at(0).as_object();
+  const std::string icon = common::get_string(skin, "icon");
+  ASSERT_TRUE(common::starts_with(icon, "data:image/png;base64,")) << icon.substr(0, 80);
+  bool matched = false;
+  for (const auto& [path, n] : fetched) {
+    if (icon == "data:image/png;base64," +
+                    common::base64_encode(emulator::placeholder_png(path.substr(8)))) {
+      matched = true;
+    }
+  }
+  EXPECT_TRUE(matched);
+
+  // English names: every skin level gains the English list's cleaned name, after its members.
+  std::map<std::string, std::string> english;
+  const json::value english_levels =
+      common::parse_json(common::read_file(world / "catalogue/v1/weapons/skinlevels.json"));
+  for (const auto& e : common::get_array(english_levels, "data")) {
+    english[common::to_lower_ascii(common::get_string(e, "uuid"))] =
+        ei::clean_skin_name(common::get_string(e, "displayName"));
+  }
+  size_t named = 0;
+  for (const auto& item : common::get_array(first.at("inventory"), "skin_levels")) {
+    const auto& obj = item.as_object();
+    const auto it = english.find(common::to_lower_ascii(common::get_string(obj, "id")));
+    if (it == english.end() || it->second.empty()) continue;
+    ++named;
+    EXPECT_EQ(common::get_string(obj, "name_en"), it->second);
+    EXPECT_EQ((obj.end() - 1)->key(), "name_en");
+  }
+  EXPECT_GT(named, 100u);
+
+  // The second export finds every image in the cache: no image request, no download notice,
+  // and the same images.
+  server->clear_requests();
+  texts.clear();
+  const json::object second = ei::build_snapshot("eu", progress);
+  EXPECT_EQ(image_requests(), 0u);
+  EXPECT_EQ(requests_to("/catalogue/"), 0u);
+  EXPECT_EQ(texts.back(), PREPARE);
+  std::map<std::string, int> a, b;
+  texts_of(first.at("inventory"), a);
+  texts_of(second.at("inventory"), b);
+  EXPECT_TRUE(a == b);
+}
+
+TEST_F(SnapshotImages, FailingImagesStayLinksAndTheRestIsEmbedded) {
+  start_emulator();
+  const std::string base = server->http_base() + "/images/";
+  const std::string ok = base + "ok/a.png";
+  const std::string missing = base + "missing/b.jpg";  // no file and not a png: 404
+  const std::string broken = base + "broken/c.png";
+  server->set_fault(emulator::fault::parse("GET /images/broken/* status=404"));
+  common::write_file_atomic(world / "images/photo/d.JPEG", "jpeg bytes");
+  const std::string photo = base + "photo/d.JPEG";
+  common::write_file_atomic(world / "images/empty/e.png", "");
+  const std::string empty = base + "empty/e.png";  // 200 with no body: not kept
+
+  json::object snapshot{
+      {"a", ok}, {"b", json::array{missing, broken, ok, photo}}, {"c", broken}, {"d", empty}};
+  const json::object result = ei::embed_images_as_data_uris(snapshot, progress);
+
+  const std::string ok_uri =
+      "data:image/png;base64," + common::base64_encode(emulator::placeholder_png("ok/a.png"));
+  EXPECT_TRUE(
+      json_equal(result, json::object{{"a", ok_uri},
+                                      {"b", json::array{missing, broken, ok_uri,
+                                                        "data:image/jpeg;base64," +
+                                                            common::base64_encode("jpeg bytes")}},
+                                      {"c", broken},
+                                      {"d", empty}}));
+  EXPECT_EQ(texts, std::vector<std::string>{"Lade 5 neue Bilder herunter (parallel, einmalig)..."});
+  EXPECT_EQ(image_requests(), 5u);  // a 404 is not retried
+  EXPECT_FALSE(fs::exists(ei::_image_cache_path(broken)));
+  EXPECT_FALSE(fs::exists(ei::_image_cache_path(empty)));
+  EXPECT_EQ(common::read_file(ei::_image_cache_path(photo)), "jpeg bytes");
+
+  // Only the failed ones are asked for again.
+  server->clear_requests();
+  texts.clear();
+  EXPECT_TRUE(json_equal(ei::embed_images_as_data_uris(snapshot, progress), result));
+  EXPECT_EQ(texts, std::vector<std::string>{"Lade 3 neue Bilder herunter (parallel, einmalig)..."});
+  EXPECT_EQ(image_requests(), 3u);
+}
+
+// Each image answer is held back 1.5 s: the first 24 downloads are all under way before any of
+// them ends, and the 25th waits for a free worker.
+TEST_F(SnapshotImages, AtMostTwentyFourDownloadsRunAtOnce) {
+  start_emulator();
+  server->set_fault(emulator::fault::parse("GET /images/slow/* delay=1500"));
+  json::array links;
+  for (int i = 0; i < 25; ++i) {
+    links.emplace_back(server->http_base() + "/images/slow/" + std::to_string(i) + ".png");
+  }
+  const json::object result = ei::embed_images_as_data_uris(json::object{{"icons", links}});
+  std::vector<int64_t> received;
+  for (const auto& r : server->requests()) received.push_back(r.time_ms);
+  ASSERT_EQ(received.size(), 25u);
+  std::sort(received.begin(), received.end());
+  EXPECT_LT(received[23] - received[0], 1500);
+  EXPECT_GE(received[24] - received[0], 1500);
+  std::vector<std::string> left;
+  ei::_collect_image_urls(result, left);
+  EXPECT_TRUE(left.empty());
+}
+
+TEST_F(SnapshotImages, RetriedStatusesAreRetriedThenGivenUp) {
+  start_emulator();
+  const std::string base = server->http_base() + "/images/";
+  server->set_fault(emulator::fault::parse("GET /images/flaky/* sequence=503,200"));
+  server->set_fault(emulator::fault::parse("GET /images/down/* status=503"));
+  json::object snapshot{{"a", base + "flaky/a.png"}, {"b", base + "down/b.png"}};
+  const json::object result = ei::embed_images_as_data_uris(snapshot, progress);
+  EXPECT_TRUE(common::starts_with(common::get_string(result, "a"), "data:image/png;base64,"));
+  EXPECT_EQ(common::get_string(result, "b"), base + "down/b.png");
+  EXPECT_EQ(requests_to("/images/down/"), 4u);
+}
+
+TEST_F(SnapshotImages, CacheFolderThatCannotBeWrittenEndsTheEmbedding) {
+  start_emulator();
+  // A file where the image folder should be: no image can be kept.
+  common::write_file_atomic(ei::image_cache_dir(), "not a folder");
+  std::vector<json::value> links;
+  for (int i = 0; i < 30; ++i)
+    links.emplace_back(server->http_base() + "/images/w/" + std::to_string(i) + ".png");
+  json::object snapshot{{"icons", json::array(links.begin(), links.end())}};
+  EXPECT_THROW(ei::embed_images_as_data_uris(snapshot, progress), std::exception);
+  // Every worker finished its links before the failure came through.
+  EXPECT_EQ(image_requests(), 30u);
+}
+
+}  // namespace
