@@ -59,10 +59,11 @@ export function marked(text) {
   return fragment;
 }
 
-// Images come embedded in the records as data URIs; a plain link (an image the program could
-// not fetch) is not loaded, as the page's Content-Security-Policy would refuse it anyway.
+// The snapshot's images come embedded as data URIs; the coach's records link the catalogue's
+// images over HTTPS. Other links (plain HTTP) are not loaded: the page's Content-Security-Policy
+// refuses them.
 export function isShowableImage(src) {
-  return typeof src === "string" && src.startsWith("data:image/");
+  return typeof src === "string" && (src.startsWith("data:image/") || src.startsWith("https://"));
 }
 
 // An image in a fixed box: the box keeps its size while the image decodes, and an image that
