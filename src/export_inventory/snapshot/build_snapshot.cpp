@@ -6,6 +6,7 @@
 #include "common/local_time.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
 #include "export_inventory/inventory/owned_items.h"
+#include "export_inventory/match_stats/match_stats.h"
 
 namespace export_inventory {
 
@@ -54,7 +55,8 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   json::object agent_progress;
 
   // Statistics of the last competitive matches.
-  json::object match_stats;
+  report(progress, "Werte die letzten 20 Ranked-Matches aus... das kann einen Moment dauern.");
+  json::object match_stats = get_match_stats(session, MATCH_STATS_LIMIT);
 
   // The comparison with the previous check.
   json::value previous_check = nullptr;
