@@ -43,6 +43,110 @@ const json::object& object_of(const json::value& v) {
   return v.is_object() ? v.get_object() : EMPTY_OBJECT;
 }
 
+const json::array EMPTY_ARRAY;
+
+// The documents are large and the pass reads several members of every round, playerStats entry
+// and kill; each such object's members are walked once and the wanted ones picked out by name,
+// instead of one search per name. A null member counts as absent, as with common::find_field.
+template <typename Pick>
+void for_each_member(const json::value& v, Pick&& pick) {
+  const json::object* object = v.if_object();
+  if (object == nullptr) return;
+  for (const json::key_value_pair& member : *object) {
+    if (!member.value().is_null()) pick(std::string_view(member.key()), member.value());
+  }
+}
+
+std::string_view text_value(const json::value& v) {
+  return v.is_string() ? std::string_view(v.get_string()) : std::string_view{};
+}
+
+const json::array* array_value(const json::value& v) {
+  return v.is_array() ? &v.get_array() : &EMPTY_ARRAY;
+}
+
+const json::object* object_value(const json::value& v) {
+  return v.is_object() ? &v.get_object() : &EMPTY_OBJECT;
+}
+
+// The members of a round that the pass reads.
+struct round_view {
+  std::optional<std::string_view> winning_team;
+  std::string_view planter, defuser, plant_site;
+  const json::array* player_stats = &EMPTY_ARRAY;
+  const json::array* player_economies = &EMPTY_ARRAY;
+};
+
+round_view read_round(const json::value& r) {
+  round_view v;
+  for_each_member(r, [&](std::string_view key, const json::value& value) {
+    if (key == "winningTeam") {
+      if (value.is_string()) v.winning_team = std::string_view(value.get_string());
+    } else if (key == "bombPlanter") {
+      v.planter = text_value(value);
+    } else if (key == "bombDefuser") {
+      v.defuser = text_value(value);
+    } else if (key == "plantSite") {
+      v.plant_site = text_value(value);
+    } else if (key == "playerStats") {
+      v.player_stats = array_value(value);
+    } else if (key == "playerEconomies") {
+      v.player_economies = array_value(value);
+    }
+  });
+  return v;
+}
+
+// The members of a round's playerStats entry.
+struct stats_view {
+  std::string_view subject;
+  const json::array* kills = &EMPTY_ARRAY;
+  const json::array* damage = &EMPTY_ARRAY;
+};
+
+stats_view read_stats(const json::value& s) {
+  stats_view v;
+  for_each_member(s, [&](std::string_view key, const json::value& value) {
+    if (key == "subject") {
+      v.subject = text_value(value);
+    } else if (key == "kills") {
+      v.kills = array_value(value);
+    } else if (key == "damage") {
+      v.damage = array_value(value);
+    }
+  });
+  return v;
+}
+
+// The members of a kill.
+struct kill_view {
+  std::optional<int64_t> round_time;
+  std::string_view killer, victim;
+  const json::object* finishing_damage = &EMPTY_OBJECT;
+  const json::object* victim_location = &EMPTY_OBJECT;
+  const json::array* player_locations = &EMPTY_ARRAY;
+};
+
+kill_view read_kill(const json::value& k) {
+  kill_view v;
+  for_each_member(k, [&](std::string_view key, const json::value& value) {
+    if (key == "roundTime") {
+      v.round_time = common::to_int(value);
+    } else if (key == "killer") {
+      v.killer = text_value(value);
+    } else if (key == "victim") {
+      v.victim = text_value(value);
+    } else if (key == "finishingDamage") {
+      v.finishing_damage = object_value(value);
+    } else if (key == "victimLocation") {
+      v.victim_location = object_value(value);
+    } else if (key == "playerLocations") {
+      v.player_locations = array_value(value);
+    }
+  });
+  return v;
+}
+
 bool same_team(std::optional<std::string_view> a, const std::optional<std::string>& b) {
   return a.has_value() && b.has_value() && *a == *b;
 }
@@ -132,8 +236,8 @@ void bump(json::object& counts, std::string_view key) {
 
 // The player's position in a kill: the `location` of the kill's first `playerLocations` entry
 // for the player, when that location has any member.
-const json::object* player_location(const json::object& kill, std::string_view puuid) {
-  for (const json::value& e : common::get_array(kill, "playerLocations")) {
+const json::object* player_location(const json::array& locations, std::string_view puuid) {
+  for (const json::value& e : locations) {
     const json::object& entry = object_of(e);
     if (text(entry, "subject") != puuid) continue;
     const json::object& location = common::get_object(entry, "location");
@@ -166,59 +270,49 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
   round_score score;
   int64_t largest_deficit = 0;
   size_t round_index = 0;
+  std::vector<stats_view> player_stats;
   for (const json::value& r : common::get_array(in.match, "roundResults")) {
-    const json::object& round = object_of(r);
+    const round_view round = read_round(r);
     const std::string_view side = sides[round_index++];
 
     // Score course.
-    if (in.team) {
-      if (const auto winner = opt_text(round, "winningTeam"); winner && !winner->empty()) {
-        (*winner == *in.team ? score.own : score.enemy) += 1;
-        largest_deficit = std::max(largest_deficit, score.enemy - score.own);
-      }
+    if (in.team && round.winning_team && !round.winning_team->empty()) {
+      (*round.winning_team == *in.team ? score.own : score.enemy) += 1;
+      largest_deficit = std::max(largest_deficit, score.enemy - score.own);
     }
 
     // Spike.
-    const std::string_view planter = text(round, "bombPlanter");
-    const std::string_view defuser = text(round, "bombDefuser");
-    const bool planted = !me.empty() && planter == me;
-    const bool defused = !me.empty() && defuser == me;
-    if (planted) {
-      if (const std::string_view site = text(round, "plantSite"); !site.empty()) {
-        bump(f.plant_site_counts, site);
-      }
-    }
+    const bool planted = !me.empty() && round.planter == me;
+    const bool defused = !me.empty() && round.defuser == me;
+    if (planted && !round.plant_site.empty()) bump(f.plant_site_counts, round.plant_site);
     if (planted || defused) ++f.spike_interaction_rounds;
     if (defused) ++f.defuses;
 
     // Every kill of the round: the opening duel and the player's deaths. The first kill with the
     // smallest roundTime wins a tie, so the walk keeps playerStats order, then kills order.
-    const json::array& player_stats = common::get_array(round, "playerStats");
+    player_stats.clear();
+    for (const json::value& s : *round.player_stats) player_stats.push_back(read_stats(s));
     bool has_kill_data = false;
     std::optional<int64_t> earliest_time;
     std::string_view earliest_victim, earliest_killer;
-    for (const json::value& s : player_stats) {
-      for (const json::value& k : common::get_array(s, "kills")) {
-        const json::object& kill = object_of(k);
+    for (const stats_view& stats : player_stats) {
+      for (const json::value& k : *stats.kills) {
+        const kill_view kill = read_kill(k);
         has_kill_data = true;
-        const std::optional<int64_t> time = opt_int(kill, "roundTime");
-        const std::string_view victim = text(kill, "victim");
-        if (time && (!earliest_time || *time < *earliest_time)) {
-          earliest_time = time;
-          earliest_victim = victim;
-          earliest_killer = text(kill, "killer");
+        if (kill.round_time && (!earliest_time || *kill.round_time < *earliest_time)) {
+          earliest_time = kill.round_time;
+          earliest_victim = kill.victim;
+          earliest_killer = kill.killer;
         }
-        if (me.empty() || victim != me) continue;
-        if (time) {
-          f.death_time_total_ms += *time;
+        if (me.empty() || kill.victim != me) continue;
+        if (kill.round_time) {
+          f.death_time_total_ms += *kill.round_time;
           ++f.death_rounds_count;
         }
-        if (!collect_points) continue;
-        const json::object& location = common::get_object(kill, "victimLocation");
-        if (location.empty()) continue;
-        if (auto point = world_to_map_coords(common::get_double(location, "x"),
-                                             common::get_double(location, "y"), *in.calibration,
-                                             death_label)) {
+        if (!collect_points || kill.victim_location->empty()) continue;
+        if (auto point = world_to_map_coords(common::get_double(*kill.victim_location, "x"),
+                                             common::get_double(*kill.victim_location, "y"),
+                                             *in.calibration, death_label)) {
           add_death_point(f.heatmap_points, *in.map_name, *point, side);
         }
       }
@@ -234,28 +328,27 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
     // The player's own entries: hits, kills by kind and weapon, the first own kill.
     int64_t round_kills = 0;
     std::optional<int64_t> first_own_kill;
-    for (const json::value& s : player_stats) {
-      const json::object& stats = object_of(s);
-      if (me.empty() || text(stats, "subject") != me) continue;
-      for (const json::value& d : common::get_array(stats, "damage")) {
+    for (const stats_view& stats : player_stats) {
+      if (me.empty() || stats.subject != me) continue;
+      for (const json::value& d : *stats.damage) {
         f.headshots += common::get_int(d, "headshots");
         f.bodyshots += common::get_int(d, "bodyshots");
         f.legshots += common::get_int(d, "legshots");
       }
-      for (const json::value& k : common::get_array(stats, "kills")) {
-        const json::object& kill = object_of(k);
+      for (const json::value& k : *stats.kills) {
+        const kill_view kill = read_kill(k);
         ++round_kills;
-        if (const auto time = opt_int(kill, "roundTime");
-            time && (!first_own_kill || *time < *first_own_kill)) {
-          first_own_kill = time;
+        if (kill.round_time && (!first_own_kill || *kill.round_time < *first_own_kill)) {
+          first_own_kill = kill.round_time;
         }
-        const json::object& damage = common::get_object(kill, "finishingDamage");
-        const std::string_view type = text(damage, "damageType");
-        const std::string_view item = text(damage, "damageItem");
+        const std::string_view type = text(*kill.finishing_damage, "damageType");
+        const std::string_view item = text(*kill.finishing_damage, "damageItem");
+        const std::string* weapon = nullptr;
         if (type == "Weapon") {
           ++f.weapon_kills;
           if (auto it = in.weapons.find(common::to_lower_ascii(item)); it != in.weapons.end()) {
-            bump(f.weapon_kill_counts, it->second);
+            weapon = &it->second;
+            bump(f.weapon_kill_counts, *weapon);
           }
         } else if (type == "Ability") {
           ++f.ability_kills;
@@ -263,13 +356,13 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
           ++f.melee_kills;
         }
         if (!collect_points) continue;
-        const json::object* location = player_location(kill, me);
+        const json::object* location = player_location(*kill.player_locations, me);
         if (location == nullptr) continue;
         if (auto point = world_to_map_coords(common::get_double(*location, "x"),
                                              common::get_double(*location, "y"), *in.calibration,
                                              kill_label)) {
           add_kill_point(f.heatmap_points, *in.map_name, *point, side,
-                         weapon_label(type, item, in.weapons));
+                         weapon != nullptr ? *weapon : weapon_label(type, item, in.weapons));
         }
       }
     }
@@ -280,7 +373,7 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
     }
 
     // Buy class from the player's first economy entry.
-    for (const json::value& e : common::get_array(round, "playerEconomies")) {
+    for (const json::value& e : *round.player_economies) {
       const json::object& economy = object_of(e);
       if (me.empty() || text(economy, "subject") != me) continue;
       const int64_t value = common::get_int(economy, "loadoutValue");
