@@ -15,6 +15,8 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "emulator/generator/generate.h"
+#include "export_inventory/catalogue/game_catalogues.h"
+#include "export_inventory/catalogue/skin_catalogue.h"
 #include "export_inventory/match_stats/match_stats.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "support/emulator_fixture.h"
@@ -215,6 +217,26 @@ TEST_F(SnapshotMatchStats, SkipsUnreadableMatchesAndPrintsConversionsOnlyThreeTi
       EXPECT_EQ(export_inventory::_heatmap_debug_count(name + " Kill"), 3) << name;
     }
   }
+}
+
+TEST_F(SnapshotMatchStats, NameListsShareTheirCacheFilesWithTheOtherReaders) {
+  use_world(emulator::world_size::small);
+  // The skin weapon map and the weapon names read one list; the map names and the calibration
+  // another: each list is fetched once and then read from its cache file.
+  EXPECT_FALSE(export_inventory::get_skin_weapon_map().empty());
+  EXPECT_FALSE(export_inventory::get_weapon_catalog().empty());
+  EXPECT_FALSE(export_inventory::get_map_calibration_catalog().empty());
+  EXPECT_FALSE(export_inventory::get_map_catalog().empty());
+  EXPECT_FALSE(export_inventory::get_agent_catalog().empty());
+  EXPECT_FALSE(export_inventory::get_agent_catalog().empty());
+  std::vector<std::string> catalogue;
+  for (const auto& r : server->requests()) {
+    if (r.path.rfind("/catalogue/", 0) == 0) catalogue.push_back(r.path);
+  }
+  EXPECT_EQ(catalogue,
+            (std::vector<std::string>{
+                "/catalogue/v1/weapons?language=de-DE", "/catalogue/v1/maps?language=de-DE",
+                "/catalogue/v1/agents?language=de-DE&isPlayableCharacter=true"}));
 }
 
 }  // namespace
