@@ -27,6 +27,9 @@ constexpr size_t RECURRING_PLAYERS_SHOWN = 15;
 constexpr int64_t EARLY_LEAVE_MIN_ROUNDS = 6;
 constexpr int64_t EARLY_LEAVE_MISSED_ROUNDS = 4;
 constexpr double MS_PER_DAY = 86400000.0;
+// The end of the year 9999 in epoch milliseconds. A start time beyond it is no time a match was
+// played at; it counts as unknown, so the calendar conversion never sees a value that overflows.
+constexpr int64_t LATEST_START_MS = 253402300799999;
 
 std::optional<std::string_view> opt_text(const json::object& o, std::string_view key) {
   const json::value* v = common::find_field(o, key);
@@ -321,7 +324,8 @@ void match_stats_accumulator::add_match(const json::value& document) {
     }
   }
 
-  if (const int64_t start_ms = common::get_int(info, "gameStartMillis"); start_ms != 0) {
+  if (const int64_t start_ms = common::get_int(info, "gameStartMillis");
+      start_ms != 0 && start_ms >= -LATEST_START_MS && start_ms <= LATEST_START_MS) {
     s.add_start_time(start_ms, result, map_name);
   }
 

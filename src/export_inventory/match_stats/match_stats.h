@@ -66,7 +66,8 @@ class match_stats_accumulator {
 // one details request per listed match, one after the other. Prints the calibration diagnostics
 // (and the first conversions per map) on standard output. Never throws: a failed history request,
 // an answer that is not JSON or an entry without a text `MatchID` gives the start record (without
-// `heatmap_map_images`); a match whose details cannot be fetched is skipped.
+// `heatmap_map_images`); an empty `MatchID` names no match and is skipped without a request; a
+// match whose details cannot be fetched is skipped. Exports on several threads may run at once.
 boost::json::object get_match_stats(const client::session& session,
                                     int64_t match_limit = MATCH_STATS_LIMIT);
 

@@ -256,6 +256,11 @@ TEST(MatchStats, SundayLateEveningInLocalTime) {
   EXPECT_EQ(count(r, "weekday_matches"), 0);
   EXPECT_EQ(text(r, "map_time_stats"), R"({"Ascent": {"night": {"wins": 1, "losses": 0}}})");
   EXPECT_EQ(text(r, "busiest_day_date"), R"("2025-05-18")");
+
+  // A start time no calendar can hold counts as unknown, like a missing one.
+  const json::object absurd = run({match_spec{.start_ms = 9000000000000000000}});
+  EXPECT_EQ(text(absurd, "hour_counts"), "{}");
+  EXPECT_EQ(count(absurd, "weekend_matches") + count(absurd, "weekday_matches"), 0);
 }
 
 TEST(MatchStats, DaysFirstMatchesBusiestDayAndGaps) {

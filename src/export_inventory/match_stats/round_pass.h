@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export_inventory/catalogue/game_catalogues.h"
 #include "export_inventory/match_stats/heatmaps.h"
