@@ -11,6 +11,8 @@
 // a busy machine do not tilt the split; it reports both times, their difference and the ratio, and
 // the wall time of the call. The four lookups parse their cached catalogue lists on every call
 // (the weapon list alone is 1.5 MB); on_top_per_all_parsing counts that parse as parsing too.
+// fetch_parse_cpu_ms is the same 21 requests read through the client session alone (transfer and
+// parse, no evaluation); beyond_fetch_per_parse is the rest of the call against the parse time.
 // BM_ParseDocuments, BM_EvaluateDocuments and BM_MatchLookups time the pieces alone.
 
 #include <benchmark/benchmark.h>
@@ -52,6 +54,7 @@ struct bench_env {
   std::unique_ptr<emulator::emulator_server> server;
   std::unique_ptr<client::session> session;
   std::vector<std::string> documents;  // the texts of the listed matches, in list order
+  std::vector<std::string> paths;      // the history request and the detail requests
   // The cached catalogue lists the call reads, as often as it reads them (the map list twice).
   std::vector<std::string> lists;
 };
@@ -78,10 +81,11 @@ bench_env& environment() {
     e.session = std::make_unique<client::session>(client::start_session("eu"));
 
     const std::string puuid = e.session->puuid();
-    const json::value history = e.session->pd_get(
-        "/match-history/v1/history/" + puuid + "?startIndex=0&endIndex=" + std::to_string(MATCHES) +
-        "&queue=competitive");
+    e.paths.push_back("/match-history/v1/history/" + puuid +
+                      "?startIndex=0&endIndex=" + std::to_string(MATCHES) + "&queue=competitive");
+    const json::value history = e.session->pd_get(e.paths.front());
     for (const json::value& entry : common::get_array(history, "History")) {
+      e.paths.push_back("/match-details/v1/matches/" + common::get_string(entry, "MatchID"));
       e.documents.push_back(
           common::read_file(world / "pd" / "eu" / "match-details" / "v1" / "matches" /
                             (common::get_string(entry, "MatchID") + ".json")));
@@ -144,6 +148,15 @@ void parse_lists(const bench_env& env) {
   }
 }
 
+// The same 21 requests as the call, each answer parsed by the client and dropped: what reading
+// the matches costs before any evaluation.
+void fetch_all(const bench_env& env) {
+  for (const std::string& path : env.paths) {
+    json::value answer = env.session->pd_get(path);
+    benchmark::DoNotOptimize(answer);
+  }
+}
+
 void BM_MatchStatsThenParse(benchmark::State& state) {
   bench_env& env = environment();
   // The first call fills the response cache; every measured call reads the lookups from disk.
@@ -157,7 +170,7 @@ void BM_MatchStatsThenParse(benchmark::State& state) {
       env.lists.push_back(common::read_file(client::cache_dir() / (std::string(key) + ".json")));
     }
   }
-  double call_cpu = 0, call_wall = 0, parse_cpu = 0, lists_cpu = 0;
+  double call_cpu = 0, call_wall = 0, parse_cpu = 0, lists_cpu = 0, fetch_cpu = 0;
   for (auto _ : state) {
     const double w0 = wall_seconds();
     const double t0 = thread_seconds();
@@ -168,11 +181,14 @@ void BM_MatchStatsThenParse(benchmark::State& state) {
     const double t2 = thread_seconds();
     parse_lists(env);
     const double t3 = thread_seconds();
+    fetch_all(env);
+    const double t4 = thread_seconds();
     benchmark::DoNotOptimize(stats);
     call_cpu += t1 - t0;
     call_wall += w1 - w0;
     parse_cpu += t2 - t1;
     lists_cpu += t3 - t2;
+    fetch_cpu += t4 - t3;
   }
   const double n = static_cast<double>(state.iterations());
   const double call_ms = call_cpu * 1e3 / n;
@@ -186,6 +202,11 @@ void BM_MatchStatsThenParse(benchmark::State& state) {
   const double all_parse_ms = parse_ms + lists_cpu * 1e3 / n;
   state.counters["lists_parse_cpu_ms"] = all_parse_ms - parse_ms;
   state.counters["on_top_per_all_parsing"] = (call_ms - all_parse_ms) / all_parse_ms;
+  // What the call adds to fetching and parsing the answers through the client: the lookups, the
+  // evaluation and the diagnostics.
+  const double fetch_ms = fetch_cpu * 1e3 / n;
+  state.counters["fetch_parse_cpu_ms"] = fetch_ms;
+  state.counters["beyond_fetch_per_parse"] = (call_ms - fetch_ms) / parse_ms;
 }
 
 void BM_ParseDocuments(benchmark::State& state) {
