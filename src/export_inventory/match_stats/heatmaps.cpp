@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <boost/json/array.hpp>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -38,10 +38,13 @@ debug_counter& debug_lines() {
 constexpr int64_t DEBUG_LINES_PER_LABEL = 3;
 constexpr double EDGE_TOLERANCE = 0.02;
 
+// Fixed-point with `decimals` digits, rounded on the exact binary value like printf, but free of
+// the C locale's decimal separator.
 std::string fixed(double x, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
-  return buf;
+  char buf[512];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return "nan";
+  return std::string(buf, res.ptr);
 }
 
 double required_number(const json::object& entry, std::string_view key) {
