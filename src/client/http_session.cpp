@@ -22,7 +22,7 @@ namespace {
 
 constexpr int MAX_RETRIES = 3;
 constexpr long RETRIED_STATUSES[] = {429, 500, 502, 503, 504};
-constexpr size_t BODY_EXCERPT_BYTES = 200;
+constexpr size_t BODY_EXCERPT_CHARS = 200;
 // No pause longer than this, whatever a Retry-After header asks for.
 constexpr double MAX_RETRY_PAUSE_S = 60;
 
@@ -114,6 +114,17 @@ std::optional<double> retry_after_seconds(const http_response& resp) {
   if (resp.status != 429 && resp.status != 503) return std::nullopt;
   return retry_after_pause_s(header_value(resp.headers, "retry-after"),
                              common::now_us() / 1'000'000);
+}
+
+// The first BODY_EXCERPT_CHARS characters of an answer body (UTF-8 code points; a byte that does
+// not continue a sequence starts a new character).
+std::string body_excerpt(const std::string& body) {
+  size_t chars = 0;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(body[i]) & 0xC0) == 0x80;
+    if (!continuation && chars++ == BODY_EXCERPT_CHARS) return body.substr(0, i);
+  }
+  return body;
 }
 
 // The address without its query, so that no token-like parameter reaches an error text.
@@ -277,7 +288,7 @@ http_response http_session::request(const http_request& req) {
         throw common::RequestError(req.method + " " + describe_url(req.url) +
                                        ": too many retries, last status " +
                                        std::to_string(resp.status),
-                                   resp.status, resp.body.substr(0, BODY_EXCERPT_BYTES));
+                                   resp.status, body_excerpt(resp.body));
       }
       pause = retry_after_seconds(resp);
     } else {
@@ -295,13 +306,13 @@ boost::json::value http_session::request_json(const http_request& req) {
   if (resp.status >= 400) {
     throw common::RequestError(req.method + " " + describe_url(req.url) + ": status " +
                                    std::to_string(resp.status),
-                               resp.status, resp.body.substr(0, BODY_EXCERPT_BYTES));
+                               resp.status, body_excerpt(resp.body));
   }
   auto parsed = common::try_parse_json(resp.body);
   if (!parsed) {
     throw common::RequestError(req.method + " " + describe_url(req.url) +
                                    ": answer is not JSON",
-                               resp.status, resp.body.substr(0, BODY_EXCERPT_BYTES));
+                               resp.status, body_excerpt(resp.body));
   }
   return std::move(*parsed);
 }

@@ -21,31 +21,29 @@ constexpr auto REVERSE = make_reverse();
 
 }  // namespace
 
-std::string base64_encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+void base64_encode_to(std::string_view bytes, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
   size_t i = 0;
-  auto b = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  for (; i + 3 <= bytes.size(); i += 3) {
-    unsigned v = (b(i) << 16) | (b(i + 1) << 8) | b(i + 2);
-    out += ALPHABET[(v >> 18) & 63];
-    out += ALPHABET[(v >> 12) & 63];
-    out += ALPHABET[(v >> 6) & 63];
-    out += ALPHABET[v & 63];
+  for (; i + 3 <= n; i += 3, out += 4) {
+    const unsigned v = (unsigned{in[i]} << 16) | (unsigned{in[i + 1]} << 8) | in[i + 2];
+    out[0] = ALPHABET[v >> 18];
+    out[1] = ALPHABET[(v >> 12) & 63];
+    out[2] = ALPHABET[(v >> 6) & 63];
+    out[3] = ALPHABET[v & 63];
   }
-  size_t rest = bytes.size() - i;
-  if (rest == 1) {
-    unsigned v = b(i) << 16;
-    out += ALPHABET[(v >> 18) & 63];
-    out += ALPHABET[(v >> 12) & 63];
-    out += "==";
-  } else if (rest == 2) {
-    unsigned v = (b(i) << 16) | (b(i + 1) << 8);
-    out += ALPHABET[(v >> 18) & 63];
-    out += ALPHABET[(v >> 12) & 63];
-    out += ALPHABET[(v >> 6) & 63];
-    out += '=';
+  if (const size_t rest = n - i; rest > 0) {
+    const unsigned v = (unsigned{in[i]} << 16) | (rest == 2 ? unsigned{in[i + 1]} << 8 : 0u);
+    out[0] = ALPHABET[v >> 18];
+    out[1] = ALPHABET[(v >> 12) & 63];
+    out[2] = rest == 2 ? ALPHABET[(v >> 6) & 63] : '=';
+    out[3] = '=';
   }
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out(base64_length(bytes.size()), '\0');
+  base64_encode_to(bytes, out.data());
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Standard Base64 and SHA-1.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,13 @@ namespace common {
 
 // Standard Base64 with padding.
 std::string base64_encode(std::string_view bytes);
+
+// The length of the Base64 text of `n` bytes.
+constexpr std::size_t base64_length(std::size_t n) { return (n + 2) / 3 * 4; }
+
+// Writes the Base64 text of `bytes` (base64_length(bytes.size()) characters, no terminator) to
+// `out`, for callers that place it inside a larger buffer (a data URI).
+void base64_encode_to(std::string_view bytes, char* out);
 
 // Standard Base64 decoding in the lenient form: characters outside the alphabet are skipped,
 // input after the completing padding is ignored, and a missing or wrong padding (or a lone

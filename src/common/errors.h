@@ -24,7 +24,7 @@ class RequestError : public std::runtime_error {
 
   // The HTTP status of the last answer, when there was one.
   std::optional<long> status() const { return status_; }
-  // The first bytes of the last answer's body (at most 200), for diagnostics.
+  // The first characters of the last answer's body (at most 200 UTF-8 characters).
   const std::string& body_excerpt() const { return body_excerpt_; }
 
  private:

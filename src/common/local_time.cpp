@@ -15,6 +15,12 @@ std::atomic<int64_t> fixed_now_us{NO_FIXED_CLOCK};
 // Floor division, so instants before 1970 still split into whole seconds and a fraction.
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// The non-negative remainder belonging to floor_div (b > 0), computed without multiplying back.
+int64_t floor_mod(int64_t a, int64_t b) {
+  const int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+
 std::string two(int v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", v);
@@ -27,10 +33,8 @@ std::string four(int v) {
   return buf;
 }
 
-}  // namespace
-
-local_time to_local_us(int64_t epoch_us) {
-  int64_t secs = floor_div(epoch_us, 1'000'000);
+// The local time of `secs` epoch seconds plus `microsecond` (0..999999).
+local_time to_local(int64_t secs, int microsecond) {
   std::time_t tt = static_cast<std::time_t>(secs);
   std::tm tm{};
 #ifdef _WIN32
@@ -45,12 +49,23 @@ local_time to_local_us(int64_t epoch_us) {
   t.hour = tm.tm_hour;
   t.minute = tm.tm_min;
   t.second = tm.tm_sec;
-  t.microsecond = static_cast<int>(epoch_us - secs * 1'000'000);
+  t.microsecond = microsecond;
   t.weekday = (tm.tm_wday + 6) % 7;  // tm counts from Sunday
   return t;
 }
 
-local_time to_local_ms(int64_t epoch_ms) { return to_local_us(epoch_ms * 1000); }
+}  // namespace
+
+local_time to_local_us(int64_t epoch_us) {
+  return to_local(floor_div(epoch_us, 1'000'000),
+                  static_cast<int>(floor_mod(epoch_us, 1'000'000)));
+}
+
+// Split before scaling: epoch_ms * 1000 would overflow for the absurd start times a document
+// may carry.
+local_time to_local_ms(int64_t epoch_ms) {
+  return to_local(floor_div(epoch_ms, 1000), static_cast<int>(floor_mod(epoch_ms, 1000)) * 1000);
+}
 
 std::string format_date_de(const local_time& t) {
   return two(t.day) + "." + two(t.month) + "." + four(t.year);

@@ -37,6 +37,15 @@ TEST_F(LocalTime, FormatsInUtc) {
   EXPECT_EQ(common::format_date_de(common::to_local_ms(1741338000000)), "07.03.2025");
 }
 
+// Milliseconds are split before they are scaled, so absurd start times from a document cannot
+// overflow (caught by UBSan otherwise); negative ones keep their fraction positive.
+TEST_F(LocalTime, MillisecondsAtTheEdgesOfTheRange) {
+  EXPECT_EQ(common::to_local_ms(-1).microsecond, 999000);
+  EXPECT_EQ(common::to_local_ms(-1).second, 59);
+  EXPECT_EQ(common::to_local_ms(INT64_MAX).microsecond, 807000);
+  EXPECT_EQ(common::to_local_ms(INT64_MIN).microsecond, 192000);
+}
+
 TEST_F(LocalTime, FollowsTheLocalZone) {
   set_zone("Europe/Berlin");
   // 23:30 UTC on Sunday 2025-03-09 is 00:30 on Monday in Berlin (CET, +1).

@@ -387,8 +387,8 @@ TEST_F(SnapshotShop, RealisticWorldFillsShopWalletLoadoutAndProgress) {
   EXPECT_LT(at("Berechne Sammlungs-Fortschritt..."),
             static_cast<std::ptrdiff_t>(progress_texts.size()));
   EXPECT_GT(loadout_at, at("Lade Basis-Skin-Daten (Ersatzbilder + korrekte Rarität)..."));
-  EXPECT_EQ(requests_to("/catalogue/v1/weapons/skins?"), 1u);
-  EXPECT_EQ(requests_to("/catalogue/v1/weapons/skinlevels?"), 1u);
+  EXPECT_EQ(requests_to("/catalogue/v1/weapons/skins?language=de-DE"), 1u);
+  EXPECT_EQ(requests_to("/catalogue/v1/weapons/skinlevels?language=de-DE"), 1u);
   for (const auto& r : server->requests()) {
     if (r.method == "POST") {
       EXPECT_EQ(r.body, "{}") << r.path;
@@ -456,7 +456,7 @@ TEST_F(SnapshotShop, MissingCardListEndsTheExportWithoutAFile) {
   EXPECT_NE(WEXITSTATUS(status), 0);
   const std::string out = common::read_file(cwd / "stdout.txt");
   const std::string err = common::read_file(cwd / "stderr.txt");
-  EXPECT_EQ(err.rfind("Fehler: ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("Unerwarteter Fehler: ", 0), 0u) << err;
   EXPECT_NE(err.find("/catalogue/v1/playercards"), std::string::npos) << err;
   // The owned cards were skipped with a warning; the loadout's read of the list ended the run.
   EXPECT_NE(out.find("  Warnung: Kategorie 'player_cards' konnte nicht abgeglichen werden ("),

@@ -12,6 +12,7 @@
 #include "export_inventory/inventory/owned_items.h"
 #include "export_inventory/inventory/store_front.h"
 #include "export_inventory/inventory/wallet.h"
+#include "export_inventory/match_stats/match_stats.h"
 #include "export_inventory/ranking/account_level.h"
 #include "export_inventory/ranking/check_history.h"
 #include "export_inventory/ranking/rank.h"
@@ -93,7 +94,8 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   json::object agent_progress = get_agent_progress(owned_agent_ids);
 
   // Statistics of the last competitive matches.
-  json::object match_stats;
+  report(progress, "Werte die letzten 20 Ranked-Matches aus... das kann einen Moment dauern.");
+  json::object match_stats = get_match_stats(session, MATCH_STATS_LIMIT);
 
   // The comparison with the previous check.
   report(progress, "Vergleiche mit deinem letzten Check...");
@@ -136,7 +138,7 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   // English names, then every image link embedded.
   try {
     _attach_name_en(snapshot, _build_en_names());
-  } catch (const std::exception&) {
+  } catch (...) {
     // The English names only add to the snapshot; it goes on with those attached so far.
   }
   report(progress, "Bereite Bilder vor (einmalig laden, danach dauerhaft lokal gespeichert)...");

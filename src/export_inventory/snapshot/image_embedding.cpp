@@ -173,15 +173,16 @@ std::optional<json::string> data_uri(std::string_view link, const image_files& f
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
-  const std::string encoded = common::base64_encode(bytes);
   const std::string extension = _image_extension(link);
   const std::string media_type = _image_media_type(extension);
+  const std::size_t encoded = common::base64_length(bytes.size());
   json::string uri;
-  uri.reserve(5 + media_type.size() + 8 + encoded.size());
+  uri.reserve(5 + media_type.size() + 8 + encoded);
   uri.append("data:");
   uri.append(media_type);
   uri.append(";base64,");
-  uri.append(encoded);
+  common::base64_encode_to(bytes, uri.data() + uri.size());
+  uri.grow(encoded);
   return uri;
 }
 

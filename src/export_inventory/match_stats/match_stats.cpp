@@ -1,0 +1,565 @@
+#include "export_inventory/match_stats/match_stats.h"
+
+#include <algorithm>
+#include <boost/json/array.hpp>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "client/service_urls.h"
+#include "common/json.h"
+#include "common/local_time.h"
+#include "common/rounding.h"
+#include "common/text.h"
+#include "export_inventory/match_stats/round_pass.h"
+
+namespace export_inventory {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr size_t RECURRING_PLAYERS_SHOWN = 15;
+constexpr int64_t EARLY_LEAVE_MIN_ROUNDS = 6;
+constexpr int64_t EARLY_LEAVE_MISSED_ROUNDS = 4;
+constexpr double MS_PER_DAY = 86400000.0;
+// The end of the year 9999 in epoch milliseconds. A start time beyond it is no time a match was
+// played at; it counts as unknown, so the calendar conversion never sees a value that overflows.
+constexpr int64_t LATEST_START_MS = 253402300799999;
+
+std::optional<std::string_view> opt_text(const json::object& o, std::string_view key) {
+  const json::value* v = common::find_field(o, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return std::string_view(v->get_string());
+}
+
+std::string_view text(const json::object& o, std::string_view key) {
+  return opt_text(o, key).value_or(std::string_view{});
+}
+
+const json::object EMPTY_OBJECT;
+
+const json::object& object_of(const json::value& v) {
+  return v.is_object() ? v.get_object() : EMPTY_OBJECT;
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> s) {
+  if (!s) return std::nullopt;
+  return std::string(*s);
+}
+
+json::value nullable(const std::optional<std::string>& s) {
+  return s ? json::value(*s) : json::value(nullptr);
+}
+
+json::value nullable(const std::optional<int64_t>& n) {
+  return n ? json::value(*n) : json::value(nullptr);
+}
+
+void bump(json::object& counts, std::string_view key) {
+  json::value& slot = counts[key];
+  slot = slot.is_int64() ? slot.get_int64() + 1 : int64_t{1};
+}
+
+// {"wins", "losses"} under `key`, created at {0, 0}, with one more win or loss.
+void add_result(json::object& table, std::string_view key, bool won) {
+  json::value& slot = table[key];
+  if (!slot.is_object()) {
+    json::object counts;
+    counts["wins"] = 0;
+    counts["losses"] = 0;
+    slot = std::move(counts);
+  }
+  json::value& count = slot.get_object()[won ? "wins" : "losses"];
+  count = count.get_int64() + 1;
+}
+
+// The time of day of a local starting hour.
+std::string_view time_bucket(int hour) {
+  if (hour >= 6 && hour <= 11) return "morning";
+  if (hour >= 12 && hour <= 17) return "afternoon";
+  if (hour >= 18 && hour <= 21) return "evening";
+  return "night";
+}
+
+// Milliseconds to whole seconds, half to even.
+int64_t seconds_of(int64_t ms) { return common::round_int(static_cast<double>(ms) / 1000.0); }
+
+struct recurring_player {
+  std::optional<std::string> name;
+  int64_t together = 0;
+  int64_t against = 0;
+};
+
+struct first_match {
+  int64_t start_ms = 0;
+  bool won = false;
+};
+
+const match_lookups& no_lookups() {
+  static const match_lookups none;
+  return none;
+}
+
+}  // namespace
+
+struct match_stats_accumulator::state {
+  std::string puuid;
+  const match_lookups& lookups;
+
+  // Keys of the record that this pass fills (the round pass keeps its own in `rounds`).
+  int64_t matches_analyzed = 0;
+  int64_t wins = 0;
+  int64_t losses = 0;
+  int64_t kills = 0;
+  int64_t deaths = 0;
+  int64_t assists = 0;
+  json::object agent_counts;
+  json::object agent_icons;
+  json::object map_stats;
+  int64_t acs_total_score = 0;
+  int64_t acs_total_rounds = 0;
+  std::optional<int64_t> fastest_win_seconds;
+  std::optional<std::string> fastest_win_map;
+  json::object hour_counts;
+  int64_t weekend_matches = 0;
+  int64_t weekday_matches = 0;
+  json::object role_counts;
+  int64_t possible_early_leaves = 0;
+  int64_t best_match_kills = 0;
+  std::optional<std::string> best_match_kills_map;
+  int64_t ability_casts_total = 0;
+  int64_t ability_casts_rounds_played = 0;
+  int64_t top_fragger_matches = 0;
+  int64_t weekend_wins = 0;
+  int64_t weekday_wins = 0;
+  std::optional<int64_t> longest_match_seconds;
+  std::optional<std::string> longest_match_map;
+  std::optional<std::string> longest_match_score;
+  json::value longest_match_won = nullptr;
+  int64_t total_playtime_seconds = 0;
+  json::object map_time_stats;
+  json::object weekday_counts;
+  round_figures rounds;
+
+  // Working state of the call.
+  std::vector<std::string> agent_list;
+  std::vector<bool> results;
+  std::unordered_map<std::string, first_match> first_of_day;
+  std::vector<int64_t> start_times;
+  std::vector<std::pair<std::string, int64_t>> day_counts;          // in order of the first count
+  std::vector<std::pair<std::string, recurring_player>> recurring;  // in order of first sight
+  std::unordered_map<std::string, size_t> recurring_index;
+
+  state(std::string p, const match_lookups& l) : puuid(std::move(p)), lookups(l) {}
+
+  void add_recurring(const json::object& me, const json::array& players);
+  void add_start_time(int64_t start_ms, match_result result,
+                      const std::optional<std::string>& map_name);
+  json::object record() const;
+};
+
+void match_stats_accumulator::state::add_recurring(const json::object& me,
+                                                   const json::array& players) {
+  const std::optional<std::string_view> my_team = opt_text(me, "teamId");
+  const std::string_view my_party = text(me, "partyId");
+  for (const json::value& p : players) {
+    const json::object& other = object_of(p);
+    const std::string_view subject = text(other, "subject");
+    if (subject.empty() || subject == puuid) continue;
+    // Party members queue together on purpose; they are not met by chance.
+    if (!my_party.empty() && text(other, "partyId") == my_party) continue;
+    std::optional<std::string> name;
+    if (const std::string_view game_name = common::trim(text(other, "gameName"));
+        !game_name.empty()) {
+      name = std::string(game_name) + "#" + std::string(common::trim(text(other, "tagLine")));
+    }
+    auto [it, inserted] = recurring_index.try_emplace(std::string(subject), recurring.size());
+    if (inserted) recurring.emplace_back(std::string(subject), recurring_player{});
+    recurring_player& entry = recurring[it->second].second;
+    if (name) entry.name = std::move(name);
+    const std::optional<std::string_view> team = opt_text(other, "teamId");
+    if (my_team && team && *team == *my_team) {
+      ++entry.together;
+    } else {
+      ++entry.against;
+    }
+  }
+}
+
+void match_stats_accumulator::state::add_start_time(int64_t start_ms, match_result result,
+                                                    const std::optional<std::string>& map_name) {
+  const common::local_time t = common::to_local_ms(start_ms);
+  const bool won = result == match_result::won;
+  bump(hour_counts, std::to_string(t.hour));
+  if (t.weekday >= 5) {
+    ++weekend_matches;
+    if (won) ++weekend_wins;
+  } else {
+    ++weekday_matches;
+    if (won) ++weekday_wins;
+  }
+  bump(weekday_counts, std::to_string(t.weekday));
+  start_times.push_back(start_ms);
+
+  std::string date = common::format_date_key(t);
+  auto day = std::find_if(day_counts.begin(), day_counts.end(),
+                          [&](const auto& d) { return d.first == date; });
+  if (day == day_counts.end()) {
+    day_counts.emplace_back(date, 1);
+  } else {
+    ++day->second;
+  }
+
+  if (result == match_result::unknown) return;
+  auto [first, inserted] = first_of_day.try_emplace(std::move(date), first_match{start_ms, won});
+  if (!inserted && start_ms < first->second.start_ms) first->second = {start_ms, won};
+  if (map_name) {
+    json::value& buckets = map_time_stats[*map_name];
+    if (!buckets.is_object()) buckets.emplace_object();
+    add_result(buckets.get_object(), time_bucket(t.hour), won);
+  }
+}
+
+match_stats_accumulator::match_stats_accumulator(std::string puuid, const match_lookups& lookups)
+    : state_(std::make_unique<state>(std::move(puuid), lookups)) {}
+
+match_stats_accumulator::~match_stats_accumulator() = default;
+
+void match_stats_accumulator::add_match(const json::value& document) {
+  state& s = *state_;
+  const json::object* match = document.if_object();
+  if (match == nullptr || s.puuid.empty()) return;
+  const json::array& players = common::get_array(*match, "players");
+  const json::object* me = nullptr;
+  for (const json::value& p : players) {
+    if (text(object_of(p), "subject") == s.puuid) {
+      me = &p.get_object();
+      break;
+    }
+  }
+  if (me == nullptr) return;
+  ++s.matches_analyzed;
+
+  s.add_recurring(*me, players);
+
+  const json::object& stats = common::get_object(*me, "stats");
+  const int64_t kills = common::get_int(stats, "kills");
+  const int64_t rounds_played = common::get_int(stats, "roundsPlayed");
+  s.kills += kills;
+  s.deaths += common::get_int(stats, "deaths");
+  s.assists += common::get_int(stats, "assists");
+  s.acs_total_score += common::get_int(stats, "score");
+  s.acs_total_rounds += rounds_played;
+
+  const json::object& casts = common::get_object(stats, "abilityCasts");
+  s.ability_casts_total += common::get_int(casts, "grenadeCasts") +
+                           common::get_int(casts, "ability1Casts") +
+                           common::get_int(casts, "ability2Casts");
+  s.ability_casts_rounds_played += rounds_played;
+
+  const int64_t rounds = static_cast<int64_t>(common::get_array(*match, "roundResults").size());
+  if (rounds >= EARLY_LEAVE_MIN_ROUNDS && rounds_played > 0 &&
+      rounds - rounds_played >= EARLY_LEAVE_MISSED_ROUNDS) {
+    ++s.possible_early_leaves;
+  }
+
+  if (const auto agent_id = opt_text(*me, "characterId")) {
+    if (auto it = s.lookups.agents.find(*agent_id); it != s.lookups.agents.end()) {
+      const agent_entry& agent = it->second;
+      bump(s.agent_counts, agent.name);
+      if (agent.icon && !agent.icon->empty()) s.agent_icons[agent.name] = *agent.icon;
+      s.agent_list.push_back(agent.name);
+      if (agent.role && !agent.role->empty()) bump(s.role_counts, *agent.role);
+    }
+  }
+
+  const json::object& info = common::get_object(*match, "matchInfo");
+  const std::string_view map_id = text(info, "mapId");
+  std::optional<std::string> map_name;
+  if (auto it = s.lookups.maps.find(map_id); it != s.lookups.maps.end()) map_name = it->second;
+  const map_calibration* calibration = s.lookups.calibration.find(map_id);
+
+  if (kills > s.best_match_kills) {
+    s.best_match_kills = kills;
+    s.best_match_kills_map = map_name;
+  }
+
+  const std::optional<std::string_view> my_team = opt_text(*me, "teamId");
+  int64_t most_team_kills = 0;
+  for (const json::value& p : players) {
+    const json::object& mate = object_of(p);
+    if (opt_text(mate, "teamId") != my_team) continue;
+    most_team_kills =
+        std::max(most_team_kills, common::get_int(common::get_object(mate, "stats"), "kills"));
+  }
+  if (kills >= most_team_kills) ++s.top_fragger_matches;
+
+  // The result needs the player's own team entry; without a team there is none to find.
+  match_result result = match_result::unknown;
+  if (my_team) {
+    for (const json::value& t : common::get_array(*match, "teams")) {
+      const json::object& team = object_of(t);
+      if (opt_text(team, "teamId") != my_team) continue;
+      result = common::get_bool(team, "won") ? match_result::won : match_result::lost;
+      break;
+    }
+  }
+  const int64_t length_ms = common::get_int(info, "gameLengthMillis");
+  if (result != match_result::unknown) {
+    const bool won = result == match_result::won;
+    ++(won ? s.wins : s.losses);
+    s.results.push_back(won);
+    if (map_name) add_result(s.map_stats, *map_name, won);
+    if (won && length_ms != 0) {
+      const int64_t seconds = seconds_of(length_ms);
+      if (!s.fastest_win_seconds || *s.fastest_win_seconds > seconds) {
+        s.fastest_win_seconds = seconds;
+        s.fastest_win_map = map_name;
+      }
+    }
+  }
+
+  if (const int64_t start_ms = common::get_int(info, "gameStartMillis");
+      start_ms != 0 && start_ms >= -LATEST_START_MS && start_ms <= LATEST_START_MS) {
+    s.add_start_time(start_ms, result, map_name);
+  }
+
+  const std::optional<std::string> team = owned(my_team);
+  const round_score score = run_round_pass(
+      s.rounds, {*match, s.puuid, team, map_name, result, s.lookups.weapons, calibration});
+
+  if (length_ms != 0) {
+    const int64_t seconds = seconds_of(length_ms);
+    s.total_playtime_seconds += seconds;
+    if (!s.longest_match_seconds || *s.longest_match_seconds < seconds) {
+      s.longest_match_seconds = seconds;
+      s.longest_match_map = map_name;
+      s.longest_match_score = std::to_string(score.own) + ":" + std::to_string(score.enemy);
+      s.longest_match_won = result == match_result::unknown
+                                ? json::value(nullptr)
+                                : json::value(result == match_result::won);
+    }
+  }
+}
+
+json::object match_stats_accumulator::state::record() const {
+  const round_figures& r = rounds;
+  json::object o;
+  o["matches_analyzed"] = matches_analyzed;
+  o["wins"] = wins;
+  o["losses"] = losses;
+  o["kills"] = kills;
+  o["deaths"] = deaths;
+  o["assists"] = assists;
+  o["headshots"] = r.headshots;
+  o["bodyshots"] = r.bodyshots;
+  o["legshots"] = r.legshots;
+  o["agent_counts"] = agent_counts;
+  o["agent_icons"] = agent_icons;
+  o["weapon_kill_counts"] = r.weapon_kill_counts;
+  o["max_agent_streak"] = 0;
+  o["max_agent_streak_name"] = nullptr;
+  o["map_stats"] = map_stats;
+  o["acs_total_score"] = acs_total_score;
+  o["acs_total_rounds"] = acs_total_rounds;
+  o["ace_count"] = r.ace_count;
+  o["longest_win_streak"] = 0;
+  o["longest_loss_streak"] = 0;
+  o["fastest_win_seconds"] = nullable(fastest_win_seconds);
+  o["fastest_win_map"] = nullable(fastest_win_map);
+  o["hour_counts"] = hour_counts;
+  o["weekend_matches"] = weekend_matches;
+  o["weekday_matches"] = weekday_matches;
+  o["role_counts"] = role_counts;
+  o["eco_rounds"] = r.eco_rounds;
+  o["semi_buy_rounds"] = r.semi_buy_rounds;
+  o["full_buy_rounds"] = r.full_buy_rounds;
+  o["possible_early_leaves"] = possible_early_leaves;
+  o["plant_site_counts"] = r.plant_site_counts;
+  o["weapon_kills"] = r.weapon_kills;
+  o["ability_kills"] = r.ability_kills;
+  o["comeback_wins"] = r.comeback_wins;
+  o["biggest_comeback_deficit"] = r.biggest_comeback_deficit;
+  o["biggest_comeback_map"] = nullable(r.biggest_comeback_map);
+  o["melee_kills"] = r.melee_kills;
+  o["blowout_wins"] = r.blowout_wins;
+  o["blowout_losses"] = r.blowout_losses;
+  o["best_match_kills"] = best_match_kills;
+  o["best_match_kills_map"] = nullable(best_match_kills_map);
+  o["overtime_matches"] = r.overtime_matches;
+  o["heatmap_points"] = r.heatmap_points;
+  o["ability_casts_total"] = ability_casts_total;
+  o["ability_casts_rounds_played"] = ability_casts_rounds_played;
+  o["spike_interaction_rounds"] = r.spike_interaction_rounds;
+  o["first_death_rounds"] = r.first_death_rounds;
+  o["rounds_with_death_data"] = r.rounds_with_death_data;
+  o["opening_kills"] = r.opening_kills;
+  o["defuses"] = r.defuses;
+  o["top_fragger_matches"] = top_fragger_matches;
+  o["weekend_wins"] = weekend_wins;
+  o["weekday_wins"] = weekday_wins;
+  o["longest_match_seconds"] = nullable(longest_match_seconds);
+  o["longest_match_map"] = nullable(longest_match_map);
+  o["longest_match_score"] = nullable(longest_match_score);
+  o["longest_match_won"] = longest_match_won;
+  o["total_playtime_seconds"] = total_playtime_seconds;
+  o["busiest_day_count"] = 0;
+  o["busiest_day_date"] = nullptr;
+  o["map_time_stats"] = map_time_stats;
+  o["weekday_counts"] = weekday_counts;
+  o["first_match_wins"] = 0;
+  o["first_match_losses"] = 0;
+  o["reaction_time_total_ms"] = r.reaction_time_total_ms;
+  o["reaction_time_count"] = r.reaction_time_count;
+  o["death_time_total_ms"] = r.death_time_total_ms;
+  o["death_rounds_count"] = r.death_rounds_count;
+  o["roam_index"] = nullptr;
+  o["roam_sample"] = 0;
+  o["longest_gap_days"] = 0;
+  o["longest_gap_before"] = nullptr;
+  o["longest_gap_after"] = nullptr;
+  o["recurring_players"] = json::array();
+  return o;
+}
+
+json::object match_stats_accumulator::finish() {
+  const state& s = *state_;
+  // Every key is placed in its final order first; the summaries then overwrite their values.
+  json::object o = s.record();
+
+  if (!s.day_counts.empty()) {
+    const auto busiest =
+        std::max_element(s.day_counts.begin(), s.day_counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    o["busiest_day_count"] = busiest->second;
+    o["busiest_day_date"] = busiest->first;
+  }
+
+  const roam_result roam = roam_index(s.rounds.heatmap_points);
+  if (roam.index) {
+    o["roam_index"] = *roam.index;
+    o["roam_sample"] = roam.sample;
+  }
+
+  if (!s.agent_list.empty()) {
+    size_t best = 0, run = 0;
+    const std::string* best_name = nullptr;
+    for (size_t i = 0; i < s.agent_list.size(); ++i) {
+      run = i > 0 && s.agent_list[i] == s.agent_list[i - 1] ? run + 1 : 1;
+      if (run > best) {
+        best = run;
+        best_name = &s.agent_list[i];
+      }
+    }
+    o["max_agent_streak"] = static_cast<int64_t>(best);
+    o["max_agent_streak_name"] = *best_name;
+  }
+
+  int64_t win_run = 0, loss_run = 0, longest_wins = 0, longest_losses = 0;
+  for (bool won : s.results) {
+    win_run = won ? win_run + 1 : 0;
+    loss_run = won ? 0 : loss_run + 1;
+    longest_wins = std::max(longest_wins, win_run);
+    longest_losses = std::max(longest_losses, loss_run);
+  }
+  o["longest_win_streak"] = longest_wins;
+  o["longest_loss_streak"] = longest_losses;
+
+  int64_t first_wins = 0, first_losses = 0;
+  for (const auto& [date, first] : s.first_of_day) ++(first.won ? first_wins : first_losses);
+  o["first_match_wins"] = first_wins;
+  o["first_match_losses"] = first_losses;
+
+  if (s.start_times.size() >= 2) {
+    std::vector<int64_t> times = s.start_times;
+    std::sort(times.begin(), times.end());
+    size_t gap_at = 1;
+    for (size_t i = 2; i < times.size(); ++i) {
+      if (times[i] - times[i - 1] > times[gap_at] - times[gap_at - 1]) gap_at = i;
+    }
+    const int64_t gap = times[gap_at] - times[gap_at - 1];
+    o["longest_gap_days"] = common::round_to(static_cast<double>(gap) / MS_PER_DAY, 1);
+    if (gap > 0) {
+      o["longest_gap_before"] = common::format_date_de(common::to_local_ms(times[gap_at - 1]));
+      o["longest_gap_after"] = common::format_date_de(common::to_local_ms(times[gap_at]));
+    }
+  }
+
+  std::vector<const std::pair<std::string, recurring_player>*> met;
+  for (const auto& entry : s.recurring) {
+    if (entry.second.together + entry.second.against >= 2) met.push_back(&entry);
+  }
+  std::stable_sort(met.begin(), met.end(), [](const auto* a, const auto* b) {
+    const int64_t total_a = a->second.together + a->second.against;
+    const int64_t total_b = b->second.together + b->second.against;
+    if (total_a != total_b) return total_a > total_b;
+    return a->second.together > b->second.together;
+  });
+  json::array recurring;
+  for (size_t i = 0; i < met.size() && i < RECURRING_PLAYERS_SHOWN; ++i) {
+    const recurring_player& p = met[i]->second;
+    json::object entry;
+    entry["name"] = nullable(p.name);
+    entry["together"] = p.together;
+    entry["against"] = p.against;
+    entry["total"] = p.together + p.against;
+    recurring.push_back(std::move(entry));
+  }
+  o["recurring_players"] = std::move(recurring);
+
+  o["heatmap_map_images"] = heatmap_map_images(s.rounds.heatmap_points, s.lookups.calibration);
+  return o;
+}
+
+json::object match_stats_start_record() {
+  return match_stats_accumulator::state("", no_lookups()).record();
+}
+
+match_lookups get_match_lookups() {
+  match_lookups lookups;
+  lookups.weapons = get_weapon_catalog();
+  lookups.agents = get_agent_catalog();
+  lookups.maps = get_map_catalog();
+  lookups.calibration = get_map_calibration_catalog();
+  return lookups;
+}
+
+json::object get_match_stats(const client::session& session, int64_t match_limit) {
+  std::vector<std::string> match_ids;
+  try {
+    const json::value history = session.pd_get(
+        "/match-history/v1/history/" + client::path_segment(session.puuid()) +
+        "?startIndex=0&endIndex=" + std::to_string(match_limit) + "&queue=competitive");
+    for (const json::value& entry : common::get_array(history, "History")) {
+      const json::value* id = common::find_field(entry, "MatchID");
+      if (id == nullptr || !id->is_string()) return match_stats_start_record();
+      match_ids.emplace_back(id->get_string());
+    }
+  } catch (const std::exception&) {
+    return match_stats_start_record();
+  }
+
+  const match_lookups lookups = get_match_lookups();
+  std::cout << calibration_diagnostics(lookups.calibration) << std::flush;
+
+  match_stats_accumulator stats(session.puuid(), lookups);
+  for (const std::string& id : match_ids) {
+    // An empty id names no match; asking for it would only fetch the route's error.
+    if (id.empty()) continue;
+    json::value document;
+    try {
+      document = session.pd_get("/match-details/v1/matches/" + client::path_segment(id));
+    } catch (const std::exception&) {
+      continue;  // one unreadable match does not spoil the others
+    }
+    stats.add_match(document);
+  }
+  return stats.finish();
+}
+
+}  // namespace export_inventory

@@ -1,0 +1,409 @@
+#include "export_inventory/match_stats/round_pass.h"
+
+#include <algorithm>
+#include <boost/json/array.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "common/json.h"
+#include "common/text.h"
+
+namespace export_inventory {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr int64_t SECOND_HALF = 12;
+constexpr int64_t OVERTIME = 24;
+constexpr int64_t ACE_KILLS = 5;
+constexpr int64_t COMEBACK_DEFICIT = 5;
+constexpr int64_t SEMI_BUY_FROM = 2000;
+constexpr int64_t FULL_BUY_FROM = 3900;
+
+// The text of a member viewed in place; nullopt when absent, null or not a text.
+std::optional<std::string_view> opt_text(const json::object& o, std::string_view key) {
+  const json::value* v = common::find_field(o, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return std::string_view(v->get_string());
+}
+
+std::string_view text(const json::object& o, std::string_view key) {
+  return opt_text(o, key).value_or(std::string_view{});
+}
+
+std::optional<int64_t> opt_int(const json::object& o, std::string_view key) {
+  const json::value* v = common::find_field(o, key);
+  return v == nullptr ? std::nullopt : common::to_int(*v);
+}
+
+const json::object EMPTY_OBJECT;
+
+const json::object& object_of(const json::value& v) {
+  return v.is_object() ? v.get_object() : EMPTY_OBJECT;
+}
+
+const json::array EMPTY_ARRAY;
+
+// The documents are large and the pass reads several members of every round, playerStats entry
+// and kill; each such object's members are walked once and the wanted ones picked out by name,
+// instead of one search per name. A null member counts as absent, as with common::find_field.
+template <typename Pick>
+void for_each_member(const json::value& v, Pick&& pick) {
+  const json::object* object = v.if_object();
+  if (object == nullptr) return;
+  for (const json::key_value_pair& member : *object) {
+    if (!member.value().is_null()) pick(std::string_view(member.key()), member.value());
+  }
+}
+
+std::string_view text_value(const json::value& v) {
+  return v.is_string() ? std::string_view(v.get_string()) : std::string_view{};
+}
+
+const json::array* array_value(const json::value& v) {
+  return v.is_array() ? &v.get_array() : &EMPTY_ARRAY;
+}
+
+const json::object* object_value(const json::value& v) {
+  return v.is_object() ? &v.get_object() : &EMPTY_OBJECT;
+}
+
+// The members of a round that the pass reads.
+struct round_view {
+  std::optional<std::string_view> winning_team;
+  std::string_view planter, defuser, plant_site;
+  const json::array* player_stats = &EMPTY_ARRAY;
+  const json::array* player_economies = &EMPTY_ARRAY;
+};
+
+round_view read_round(const json::value& r) {
+  round_view v;
+  for_each_member(r, [&](std::string_view key, const json::value& value) {
+    if (key == "winningTeam") {
+      if (value.is_string()) v.winning_team = std::string_view(value.get_string());
+    } else if (key == "bombPlanter") {
+      v.planter = text_value(value);
+    } else if (key == "bombDefuser") {
+      v.defuser = text_value(value);
+    } else if (key == "plantSite") {
+      v.plant_site = text_value(value);
+    } else if (key == "playerStats") {
+      v.player_stats = array_value(value);
+    } else if (key == "playerEconomies") {
+      v.player_economies = array_value(value);
+    }
+  });
+  return v;
+}
+
+// The members of a round's playerStats entry.
+struct stats_view {
+  std::string_view subject;
+  const json::array* kills = &EMPTY_ARRAY;
+  const json::array* damage = &EMPTY_ARRAY;
+};
+
+stats_view read_stats(const json::value& s) {
+  stats_view v;
+  for_each_member(s, [&](std::string_view key, const json::value& value) {
+    if (key == "subject") {
+      v.subject = text_value(value);
+    } else if (key == "kills") {
+      v.kills = array_value(value);
+    } else if (key == "damage") {
+      v.damage = array_value(value);
+    }
+  });
+  return v;
+}
+
+// The members of a kill.
+struct kill_view {
+  std::optional<int64_t> round_time;
+  std::string_view killer, victim;
+  const json::object* finishing_damage = &EMPTY_OBJECT;
+  const json::object* victim_location = &EMPTY_OBJECT;
+  const json::array* player_locations = &EMPTY_ARRAY;
+};
+
+kill_view read_kill(const json::value& k) {
+  kill_view v;
+  for_each_member(k, [&](std::string_view key, const json::value& value) {
+    if (key == "roundTime") {
+      v.round_time = common::to_int(value);
+    } else if (key == "killer") {
+      v.killer = text_value(value);
+    } else if (key == "victim") {
+      v.victim = text_value(value);
+    } else if (key == "finishingDamage") {
+      v.finishing_damage = object_value(value);
+    } else if (key == "victimLocation") {
+      v.victim_location = object_value(value);
+    } else if (key == "playerLocations") {
+      v.player_locations = array_value(value);
+    }
+  });
+  return v;
+}
+
+bool same_team(std::optional<std::string_view> a, const std::optional<std::string>& b) {
+  return a.has_value() && b.has_value() && *a == *b;
+}
+
+// Player id -> team of every entry of `players`, and the distinct non-empty team ids.
+struct team_map {
+  std::unordered_map<std::string_view, std::optional<std::string_view>> team_of;
+  std::vector<std::string_view> teams;
+
+  explicit team_map(const json::object& match) {
+    for (const json::value& p : common::get_array(match, "players")) {
+      const json::object& player = object_of(p);
+      const std::optional<std::string_view> team = opt_text(player, "teamId");
+      team_of.insert_or_assign(text(player, "subject"), team);
+      if (team && !team->empty() && std::find(teams.begin(), teams.end(), *team) == teams.end()) {
+        teams.push_back(*team);
+      }
+    }
+  }
+
+  // A player id is known when it is non-empty and listed.
+  const std::optional<std::string_view>* find(std::string_view id) const {
+    if (id.empty()) return nullptr;
+    auto it = team_of.find(id);
+    return it == team_of.end() ? nullptr : &it->second;
+  }
+
+  // The one team other than `team`, when exactly one exists.
+  std::optional<std::string_view> only_other(std::optional<std::string_view> team) const {
+    std::optional<std::string_view> other;
+    int count = 0;
+    for (std::string_view t : teams) {
+      if (team && t == *team) continue;
+      other = t;
+      ++count;
+    }
+    return count == 1 ? other : std::nullopt;
+  }
+};
+
+std::vector<std::string_view> sides_of(const json::object& match, const team_map& teams,
+                                       const std::optional<std::string>& team) {
+  const json::array& rounds = common::get_array(match, "roundResults");
+
+  // The first plant of regulation time by a known player tells who attacked first.
+  std::optional<std::string_view> first_attackers;
+  for (const json::value& r : rounds) {
+    const json::object& round = object_of(r);
+    const auto* planter_team = teams.find(text(round, "bombPlanter"));
+    const std::optional<int64_t> num = opt_int(round, "roundNum");
+    if (planter_team == nullptr || !num) continue;
+    if (*num < SECOND_HALF) {
+      first_attackers = *planter_team;
+      break;
+    }
+    if (*num < OVERTIME) {
+      first_attackers = teams.only_other(*planter_team);
+      break;
+    }
+  }
+  const std::optional<std::string_view> first_defenders =
+      first_attackers ? teams.only_other(first_attackers) : std::nullopt;
+
+  std::vector<std::string_view> sides;
+  sides.reserve(rounds.size());
+  for (const json::value& r : rounds) {
+    const json::object& round = object_of(r);
+    const std::optional<int64_t> num = opt_int(round, "roundNum");
+    std::string_view side = "unknown";
+    if (const auto* planter_team = teams.find(text(round, "bombPlanter"));
+        planter_team != nullptr && team) {
+      side = same_team(*planter_team, team) ? "attack" : "defense";
+    } else if (first_attackers && team && num && *num < OVERTIME) {
+      const std::optional<std::string_view> attackers =
+          *num < SECOND_HALF ? first_attackers : first_defenders;
+      side = same_team(attackers, team) ? "attack" : "defense";
+    }
+    sides.push_back(side);
+  }
+  return sides;
+}
+
+void bump(json::object& counts, std::string_view key) {
+  json::value& slot = counts[key];
+  slot = slot.is_int64() ? slot.get_int64() + 1 : int64_t{1};
+}
+
+// The player's position in a kill: the `location` of the kill's first `playerLocations` entry
+// for the player, when that location has any member.
+const json::object* player_location(const json::array& locations, std::string_view puuid) {
+  for (const json::value& e : locations) {
+    const json::object& entry = object_of(e);
+    if (text(entry, "subject") != puuid) continue;
+    const json::object& location = common::get_object(entry, "location");
+    return location.empty() ? nullptr : &location;
+  }
+  return nullptr;
+}
+
+// The label of diagnostic lines for one map and kind of point ("Haven Kill", "Haven Tod").
+std::string debug_label(const std::optional<std::string>& map_name, std::string_view kind) {
+  return *map_name + " " + std::string(kind);
+}
+
+}  // namespace
+
+std::vector<std::string_view> round_sides(const json::object& match,
+                                          const std::optional<std::string>& team) {
+  return sides_of(match, team_map(match), team);
+}
+
+round_score run_round_pass(round_figures& f, const round_pass_input& in) {
+  const team_map teams(in.match);
+  const std::vector<std::string_view> sides = sides_of(in.match, teams, in.team);
+  const std::string_view me = in.puuid;
+  // Points need both the calibration and the name the map's points are filed under.
+  const bool collect_points = in.calibration != nullptr && in.map_name.has_value();
+  const std::string kill_label = collect_points ? debug_label(in.map_name, "Kill") : "";
+  const std::string death_label = collect_points ? debug_label(in.map_name, "Tod") : "";
+
+  round_score score;
+  int64_t largest_deficit = 0;
+  size_t round_index = 0;
+  std::vector<stats_view> player_stats;
+  for (const json::value& r : common::get_array(in.match, "roundResults")) {
+    const round_view round = read_round(r);
+    const std::string_view side = sides[round_index++];
+
+    // Score course.
+    if (in.team && round.winning_team && !round.winning_team->empty()) {
+      (*round.winning_team == *in.team ? score.own : score.enemy) += 1;
+      largest_deficit = std::max(largest_deficit, score.enemy - score.own);
+    }
+
+    // Spike.
+    const bool planted = !me.empty() && round.planter == me;
+    const bool defused = !me.empty() && round.defuser == me;
+    if (planted && !round.plant_site.empty()) bump(f.plant_site_counts, round.plant_site);
+    if (planted || defused) ++f.spike_interaction_rounds;
+    if (defused) ++f.defuses;
+
+    // Every kill of the round: the opening duel and the player's deaths. The first kill with the
+    // smallest roundTime wins a tie, so the walk keeps playerStats order, then kills order.
+    player_stats.clear();
+    for (const json::value& s : *round.player_stats) player_stats.push_back(read_stats(s));
+    bool has_kill_data = false;
+    std::optional<int64_t> earliest_time;
+    std::string_view earliest_victim, earliest_killer;
+    for (const stats_view& stats : player_stats) {
+      for (const json::value& k : *stats.kills) {
+        const kill_view kill = read_kill(k);
+        has_kill_data = true;
+        if (kill.round_time && (!earliest_time || *kill.round_time < *earliest_time)) {
+          earliest_time = kill.round_time;
+          earliest_victim = kill.victim;
+          earliest_killer = kill.killer;
+        }
+        if (me.empty() || kill.victim != me) continue;
+        if (kill.round_time) {
+          f.death_time_total_ms += *kill.round_time;
+          ++f.death_rounds_count;
+        }
+        if (!collect_points || kill.victim_location->empty()) continue;
+        if (auto point = world_to_map_coords(common::get_double(*kill.victim_location, "x"),
+                                             common::get_double(*kill.victim_location, "y"),
+                                             *in.calibration, death_label)) {
+          add_death_point(f.heatmap_points, *in.map_name, *point, side);
+        }
+      }
+    }
+    if (has_kill_data) {
+      ++f.rounds_with_death_data;
+      if (earliest_time && !me.empty()) {
+        if (earliest_victim == me) ++f.first_death_rounds;
+        if (earliest_killer == me) ++f.opening_kills;
+      }
+    }
+
+    // The player's own entries: hits, kills by kind and weapon, the first own kill.
+    int64_t round_kills = 0;
+    std::optional<int64_t> first_own_kill;
+    for (const stats_view& stats : player_stats) {
+      if (me.empty() || stats.subject != me) continue;
+      for (const json::value& d : *stats.damage) {
+        f.headshots += common::get_int(d, "headshots");
+        f.bodyshots += common::get_int(d, "bodyshots");
+        f.legshots += common::get_int(d, "legshots");
+      }
+      for (const json::value& k : *stats.kills) {
+        const kill_view kill = read_kill(k);
+        ++round_kills;
+        if (kill.round_time && (!first_own_kill || *kill.round_time < *first_own_kill)) {
+          first_own_kill = kill.round_time;
+        }
+        const std::string_view type = text(*kill.finishing_damage, "damageType");
+        const std::string_view item = text(*kill.finishing_damage, "damageItem");
+        const std::string* weapon = nullptr;
+        if (type == "Weapon") {
+          ++f.weapon_kills;
+          if (auto it = in.weapons.find(common::to_lower_ascii(item)); it != in.weapons.end()) {
+            weapon = &it->second;
+            bump(f.weapon_kill_counts, *weapon);
+          }
+        } else if (type == "Ability") {
+          ++f.ability_kills;
+        } else if (type == "Melee") {
+          ++f.melee_kills;
+        }
+        if (!collect_points) continue;
+        const json::object* location = player_location(*kill.player_locations, me);
+        if (location == nullptr) continue;
+        if (auto point = world_to_map_coords(common::get_double(*location, "x"),
+                                             common::get_double(*location, "y"), *in.calibration,
+                                             kill_label)) {
+          add_kill_point(f.heatmap_points, *in.map_name, *point, side,
+                         weapon != nullptr ? *weapon : weapon_label(type, item, in.weapons));
+        }
+      }
+    }
+    if (round_kills >= ACE_KILLS) ++f.ace_count;
+    if (first_own_kill) {
+      f.reaction_time_total_ms += *first_own_kill;
+      ++f.reaction_time_count;
+    }
+
+    // Buy class from the player's first economy entry.
+    for (const json::value& e : *round.player_economies) {
+      const json::object& economy = object_of(e);
+      if (me.empty() || text(economy, "subject") != me) continue;
+      const int64_t value = common::get_int(economy, "loadoutValue");
+      if (value < SEMI_BUY_FROM) {
+        ++f.eco_rounds;
+      } else if (value < FULL_BUY_FROM) {
+        ++f.semi_buy_rounds;
+      } else {
+        ++f.full_buy_rounds;
+      }
+      break;
+    }
+  }
+
+  if (in.result == match_result::won && largest_deficit >= COMEBACK_DEFICIT) {
+    ++f.comeback_wins;
+    if (largest_deficit > f.biggest_comeback_deficit) {
+      f.biggest_comeback_deficit = largest_deficit;
+      f.biggest_comeback_map = in.map_name;
+    }
+  }
+  if (in.result != match_result::unknown) {
+    const int64_t winner = std::max(score.own, score.enemy);
+    const int64_t loser = std::min(score.own, score.enemy);
+    if (winner == 13 && loser <= 2) {
+      ++(in.result == match_result::won ? f.blowout_wins : f.blowout_losses);
+    }
+    if (score.own >= 12 && score.enemy >= 12) ++f.overtime_matches;
+  }
+  return score;
+}
+
+}  // namespace export_inventory
