@@ -306,7 +306,9 @@ function bridge() {
       .digest("base64");
     if (response.headers["sec-websocket-accept"] !== accept) fail("wrong Sec-WebSocket-Accept");
     let buffer = head;
+    let answered = false;
     socket.on("data", (chunk) => {
+      if (answered) return; // the program's closing frame after our close
       buffer = Buffer.concat([buffer, chunk]);
       for (;;) {
         if (buffer.length < 2) return;
@@ -325,6 +327,7 @@ function bridge() {
           fail("unexpected answer: " + JSON.stringify(message));
         }
         console.log("bridge answer: " + JSON.stringify(message));
+        answered = true;
         socket.end(frame(0x8, Buffer.from([0x03, 0xe8]))); // close, 1000: normal
         socket.on("close", () => process.exit(0));
         return;
