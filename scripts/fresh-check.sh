@@ -281,6 +281,9 @@ const http = require("http");
 const crypto = require("crypto");
 const port = Number(process.argv[2]);
 const origin = `http://localhost:${port}`;
+// The program listens on 127.0.0.1; Debian's /etc/hosts names ::1 localhost too, and Node.js 18
+// tries only the first address where a browser tries both: the probe asks for IPv4 alone.
+const FAMILY = 4;
 const fail = (message) => { console.error("probe: " + message); process.exit(1); };
 setTimeout(() => fail("no answer within 60 s"), 60000);
 
@@ -296,7 +299,7 @@ function frame(opcode, payload) { // a masked, unfragmented client frame
 
 function bridge() {
   const key = crypto.randomBytes(16).toString("base64");
-  const request = http.request({ host: "localhost", port, path: "/bridge", headers: {
+  const request = http.request({ host: "localhost", port, family: FAMILY, path: "/bridge", headers: {
     Connection: "Upgrade", Upgrade: "websocket", "Sec-WebSocket-Version": "13",
     "Sec-WebSocket-Key": key, Origin: origin } });
   request.on("error", (e) => fail("bridge: " + e.message));
@@ -338,7 +341,7 @@ function bridge() {
   request.end();
 }
 
-http.get(`${origin}/app_ui.html`, (response) => {
+http.get({ host: "localhost", port, family: FAMILY, path: "/app_ui.html" }, (response) => {
   let body = "";
   response.setEncoding("utf8");
   response.on("data", (chunk) => { body += chunk; });
