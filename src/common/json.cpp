@@ -204,4 +204,23 @@ COMMON_JSON_READER(const json::array&, require_array)
 
 #undef COMMON_JSON_READER
 
+namespace {
+
+template <class Record>
+std::optional<std::string_view> text_in(const Record& v, std::string_view key) {
+  const json::value* field = find_field(v, key);
+  if (field == nullptr || !field->is_string()) return std::nullopt;
+  return std::string_view(field->get_string());
+}
+
+}  // namespace
+
+std::optional<std::string_view> find_text(const json::value& v, std::string_view key) {
+  return text_in(v, key);
+}
+
+std::optional<std::string_view> find_text(const json::object& v, std::string_view key) {
+  return text_in(v, key);
+}
+
 }  // namespace common

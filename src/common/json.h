@@ -77,6 +77,13 @@ const json::array& require_array(const json::object& v, std::string_view key);
 const json::array& require_array(json::value&& v, std::string_view key) = delete;
 const json::array& require_array(json::object&& v, std::string_view key) = delete;
 
+// The text of a string member viewed in place (valid while `v` lives); nullopt when the member
+// is absent, null or not a string.
+std::optional<std::string_view> find_text(const json::value& v, std::string_view key);
+std::optional<std::string_view> find_text(const json::object& v, std::string_view key);
+std::optional<std::string_view> find_text(json::value&& v, std::string_view key) = delete;
+std::optional<std::string_view> find_text(json::object&& v, std::string_view key) = delete;
+
 // The text of a string value, or "" for anything else.
 std::string string_of(const json::value& v);
 

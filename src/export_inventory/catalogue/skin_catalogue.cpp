@@ -20,13 +20,6 @@ namespace json = boost::json;
 
 namespace {
 
-// The member as text when it is one; nullopt when it is absent, null or of another type.
-std::optional<std::string_view> text_member(const json::value& v, std::string_view key) {
-  const json::value* field = common::find_field(v, key);
-  if (field == nullptr || !field->is_string()) return std::nullopt;
-  return std::string_view(field->get_string());
-}
-
 std::optional<std::string_view> text_of(const json::value* v) {
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return std::string_view(v->get_string());
@@ -38,7 +31,7 @@ std::optional<std::string_view> non_empty(std::optional<std::string_view> text) 
 }
 
 std::optional<std::string_view> non_empty_text(const json::value& v, std::string_view key) {
-  return non_empty(text_member(v, key));
+  return non_empty(common::find_text(v, key));
 }
 
 std::optional<std::string> owned(std::optional<std::string_view> text) {
@@ -168,7 +161,7 @@ content_tier_map content_tiers_from(const json::value& answer) {
   tiers.reserve(data.size());
   for (const json::value& tier : data) {
     content_tier entry{common::require_string(tier, "displayName"), std::nullopt};
-    if (auto icon = text_member(tier, "displayIcon")) entry.icon = std::string(*icon);
+    if (auto icon = common::find_text(tier, "displayIcon")) entry.icon = std::string(*icon);
     tiers.insert_or_assign(common::require_string(tier, "uuid"), std::move(entry));
   }
   return tiers;

@@ -16,14 +16,6 @@ namespace json = boost::json;
 
 namespace {
 
-// `Record` is json::value or json::object.
-template <typename Record>
-std::optional<std::string_view> text_member(const Record& v, std::string_view key) {
-  const json::value* field = common::find_field(v, key);
-  if (field == nullptr || !field->is_string()) return std::nullopt;
-  return std::string_view(field->get_string());
-}
-
 json::value text_or_null(std::optional<std::string_view> text) {
   if (!text) return nullptr;
   return json::string(*text);
@@ -32,12 +24,12 @@ json::value text_or_null(std::optional<std::string_view> text) {
 // The catalogue entry of the id that `v[key]` holds; nullptr when it is no text or unknown.
 template <typename Record>
 const json::value* entry_of(const json::object& catalog, const Record& v, std::string_view key) {
-  const auto id = text_member(v, key);
+  const auto id = common::find_text(v, key);
   return id ? catalog.if_contains(*id) : nullptr;
 }
 
 json::value member_text_or_null(const json::value* entry, std::string_view key) {
-  return entry != nullptr ? text_or_null(text_member(*entry, key)) : json::value(nullptr);
+  return entry != nullptr ? text_or_null(common::find_text(*entry, key)) : json::value(nullptr);
 }
 
 }  // namespace
@@ -54,13 +46,13 @@ json::object current_loadout_from(const json::value& answer, const json::object&
     // The equipped level's own image first: it shows the level, the skin's base image only the
     // skin.
     json::value icon = nullptr;
-    if (auto own = text_member(*level, "displayIcon"); own && !own->empty()) {
+    if (auto own = common::find_text(*level, "displayIcon"); own && !own->empty()) {
       icon = json::string(*own);
     } else if (const export_inventory::skin_data* skin = skin_data.find(skin_id)) {
       icon = text_or_null(skin->icon);
     }
     json::object entry;
-    entry["name"] = clean_skin_name(text_member(*level, "displayName").value_or(""));
+    entry["name"] = clean_skin_name(common::find_text(*level, "displayName").value_or(""));
     entry["icon"] = std::move(icon);
     entry["skin_id"] = skin_id;
     guns.push_back(std::move(entry));

@@ -20,12 +20,6 @@ namespace {
 
 constexpr std::size_t SKIN_LEVELS = 0;  // index of "skin_levels" in ITEM_TYPES
 
-std::optional<std::string_view> text_member(const json::value& v, std::string_view key) {
-  const json::value* field = common::find_field(v, key);
-  if (field == nullptr || !field->is_string()) return std::nullopt;
-  return std::string_view(field->get_string());
-}
-
 json::value text_or_null(std::optional<std::string_view> text) {
   if (!text) return nullptr;
   return json::string(*text);
@@ -47,7 +41,7 @@ class catalogue_matches {
       entries_.push_back(nullptr);
     }
     for (const json::value& entry : data) {
-      auto uuid = text_member(entry, "uuid");
+      auto uuid = common::find_text(entry, "uuid");
       if (!uuid) throw std::runtime_error("Katalogeintrag ohne Text-Feld 'uuid'");
       const uint32_t slot = owned_.find(*uuid);
       if (slot != id_index::NONE) entries_[slot] = &entry;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::size_t ERROR_BODY_CHARS = 200;
 
-std::optional<std::string_view> text_member(const json::value& v, std::string_view key) {
-  const json::value* field = common::find_field(v, key);
-  if (field == nullptr || !field->is_string()) return std::nullopt;
-  return std::string_view(field->get_string());
-}
-
 std::optional<std::string_view> non_empty(std::optional<std::string_view> text) {
   if (text && text->empty()) return std::nullopt;
   return text;
@@ -83,7 +77,7 @@ json::object night_market_from(const json::value& bonus_store, const store_looku
     const json::object& offer = common::get_object(entry, "Offer");
     const json::array& rewards = common::get_array(offer, "Rewards");
     if (rewards.empty()) continue;
-    const auto item_id = text_member(rewards.front(), "ItemID");
+    const auto item_id = common::find_text(rewards.front(), "ItemID");
     if (!item_id) continue;
     std::optional<json::object> item = build_item(*item_id, lookups);
     if (!item) continue;
@@ -118,7 +112,7 @@ std::optional<json::object> build_item(std::string_view item_id, const store_loo
   if (skin != nullptr && skin->tier_uuid && !skin->tier_uuid->empty()) {
     tier_uuid = *skin->tier_uuid;
   } else {
-    tier_uuid = text_member(*entry, "contentTierUuid");
+    tier_uuid = common::find_text(*entry, "contentTierUuid");
   }
   const content_tier* tier = nullptr;
   if (tier_uuid && !tier_uuid->empty()) {
@@ -127,14 +121,14 @@ std::optional<json::object> build_item(std::string_view item_id, const store_loo
   }
 
   const bool melee = lookups.melee_skin_ids.find(item_id) != lookups.melee_skin_ids.end();
-  std::string name = clean_skin_name(text_member(*entry, "displayName").value_or(""));
+  std::string name = clean_skin_name(common::find_text(*entry, "displayName").value_or(""));
   const int64_t price = item_price_vp(
       tier != nullptr ? std::optional<std::string_view>(tier->name) : std::nullopt, name, melee);
 
   std::optional<std::string_view> icon;
   if (skin != nullptr && skin->icon && !skin->icon->empty()) icon = *skin->icon;
-  if (!icon) icon = non_empty(text_member(*entry, "displayIcon"));
-  if (!icon) icon = non_empty(text_member(*entry, "fullTransparentIcon"));
+  if (!icon) icon = non_empty(common::find_text(*entry, "displayIcon"));
+  if (!icon) icon = non_empty(common::find_text(*entry, "fullTransparentIcon"));
 
   json::object item;
   item["id"] = item_id;

@@ -31,14 +31,8 @@ constexpr double MS_PER_DAY = 86400000.0;
 // played at; it counts as unknown, so the calendar conversion never sees a value that overflows.
 constexpr int64_t LATEST_START_MS = 253402300799999;
 
-std::optional<std::string_view> opt_text(const json::object& o, std::string_view key) {
-  const json::value* v = common::find_field(o, key);
-  if (v == nullptr || !v->is_string()) return std::nullopt;
-  return std::string_view(v->get_string());
-}
-
 std::string_view text(const json::object& o, std::string_view key) {
-  return opt_text(o, key).value_or(std::string_view{});
+  return common::find_text(o, key).value_or(std::string_view{});
 }
 
 const json::object EMPTY_OBJECT;
@@ -165,7 +159,7 @@ struct match_stats_accumulator::state {
 
 void match_stats_accumulator::state::add_recurring(const json::object& me,
                                                    const json::array& players) {
-  const std::optional<std::string_view> my_team = opt_text(me, "teamId");
+  const std::optional<std::string_view> my_team = common::find_text(me, "teamId");
   const std::string_view my_party = text(me, "partyId");
   for (const json::value& p : players) {
     const json::object& other = object_of(p);
@@ -182,7 +176,7 @@ void match_stats_accumulator::state::add_recurring(const json::object& me,
     if (inserted) recurring.emplace_back(std::string(subject), recurring_player{});
     recurring_player& entry = recurring[it->second].second;
     if (name) entry.name = std::move(name);
-    const std::optional<std::string_view> team = opt_text(other, "teamId");
+    const std::optional<std::string_view> team = common::find_text(other, "teamId");
     if (my_team && team && *team == *my_team) {
       ++entry.together;
     } else {
@@ -268,7 +262,7 @@ void match_stats_accumulator::add_match(const json::value& document) {
     ++s.possible_early_leaves;
   }
 
-  if (const auto agent_id = opt_text(*me, "characterId")) {
+  if (const auto agent_id = common::find_text(*me, "characterId")) {
     if (auto it = s.lookups.agents.find(*agent_id); it != s.lookups.agents.end()) {
       const agent_entry& agent = it->second;
       bump(s.agent_counts, agent.name);
@@ -289,11 +283,11 @@ void match_stats_accumulator::add_match(const json::value& document) {
     s.best_match_kills_map = map_name;
   }
 
-  const std::optional<std::string_view> my_team = opt_text(*me, "teamId");
+  const std::optional<std::string_view> my_team = common::find_text(*me, "teamId");
   int64_t most_team_kills = 0;
   for (const json::value& p : players) {
     const json::object& mate = object_of(p);
-    if (opt_text(mate, "teamId") != my_team) continue;
+    if (common::find_text(mate, "teamId") != my_team) continue;
     most_team_kills =
         std::max(most_team_kills, common::get_int(common::get_object(mate, "stats"), "kills"));
   }
@@ -304,7 +298,7 @@ void match_stats_accumulator::add_match(const json::value& document) {
   if (my_team) {
     for (const json::value& t : common::get_array(*match, "teams")) {
       const json::object& team = object_of(t);
-      if (opt_text(team, "teamId") != my_team) continue;
+      if (common::find_text(team, "teamId") != my_team) continue;
       result = common::get_bool(team, "won") ? match_result::won : match_result::lost;
       break;
     }

@@ -21,15 +21,8 @@ constexpr int64_t COMEBACK_DEFICIT = 5;
 constexpr int64_t SEMI_BUY_FROM = 2000;
 constexpr int64_t FULL_BUY_FROM = 3900;
 
-// The text of a member viewed in place; nullopt when absent, null or not a text.
-std::optional<std::string_view> opt_text(const json::object& o, std::string_view key) {
-  const json::value* v = common::find_field(o, key);
-  if (v == nullptr || !v->is_string()) return std::nullopt;
-  return std::string_view(v->get_string());
-}
-
 std::string_view text(const json::object& o, std::string_view key) {
-  return opt_text(o, key).value_or(std::string_view{});
+  return common::find_text(o, key).value_or(std::string_view{});
 }
 
 std::optional<int64_t> opt_int(const json::object& o, std::string_view key) {
@@ -159,7 +152,7 @@ struct team_map {
   explicit team_map(const json::object& match) {
     for (const json::value& p : common::get_array(match, "players")) {
       const json::object& player = object_of(p);
-      const std::optional<std::string_view> team = opt_text(player, "teamId");
+      const std::optional<std::string_view> team = common::find_text(player, "teamId");
       team_of.insert_or_assign(text(player, "subject"), team);
       if (team && !team->empty() && std::find(teams.begin(), teams.end(), *team) == teams.end()) {
         teams.push_back(*team);
