@@ -266,6 +266,11 @@ class websocket:
         self.sock.close()
 
 
+# An operation name the program does not know: answered at once with an error message, so its
+# round trip is the bridge's own cost (WebSocket, parse, dispatch) without any operation's work.
+NO_SUCH_OPERATION = "bench_no_such_operation"
+
+
 def bridge_round_trips(app_binary, root, first_port, op, rounds_single, rounds_burst, burst):
     tmp = new_home(root, "bridge-tmp")
     env = dict(os.environ, ZELVO_NO_BROWSER="1", ZELVO_FIRST_PORT=str(first_port), TMPDIR=tmp,
@@ -296,7 +301,7 @@ def bridge_round_trips(app_binary, root, first_port, op, rounds_single, rounds_b
             message = json.loads(ws.receive())
             if "progress" in message:
                 continue
-            if "result" not in message:
+            if "result" not in message and not (op == NO_SUCH_OPERATION and "error" in message):
                 raise RuntimeError("bridge answered " + json.dumps(message)[:200])
             times.append(time.perf_counter() - sent.pop(message["id"]))
         return times
@@ -449,12 +454,19 @@ def main():
                   for n in (100, 1000, 5000)}
         fl = {n: median([r["real_time"] for r in runs[f"BM_overview_floor/{n}/real_time"]])
               for n in (100, 1000, 5000)}
+        fl_cpu = {n: median([r["cpu_time"] for r in runs[f"BM_overview_floor/{n}/real_time"]])
+                  for n in (100, 1000, 5000)}
+        # Both run on the calling thread alone: their CPU times are the fair comparison on a
+        # shared machine (the wall times are shown beside them).
         for n in (100, 1000, 5000):
-            row(5, f"coach overview, {n} matches: wall / CPU / floor",
-                f"{ov[n]:.1f} / {ov_cpu[n]:.1f} / {fl[n]:.1f} ms = {ov[n] / fl[n]:.2f}x floor",
-                "<= 3x floor" if n == 1000 else "", (ov[n] / fl[n] <= 3) if n == 1000 else None)
-        row(5, "coach overview 5000 / 1000 matches", f"{ov[5000] / ov[1000]:.2f}x", "<= 5.5x",
-            ov[5000] / ov[1000] <= 5.5)
+            row(5, f"coach overview, {n} matches: wall / CPU; floor wall / CPU",
+                f"{ov[n]:.1f} / {ov_cpu[n]:.1f} ms; {fl[n]:.1f} / {fl_cpu[n]:.1f} ms = "
+                f"{ov_cpu[n] / fl_cpu[n]:.2f}x floor (CPU)",
+                "<= 3x floor (CPU)" if n == 1000 else "",
+                (ov_cpu[n] / fl_cpu[n] <= 3) if n == 1000 else None)
+        row(5, "coach overview 5000 / 1000 matches (CPU; wall)",
+            f"{ov_cpu[5000] / ov_cpu[1000]:.2f}x; {ov[5000] / ov[1000]:.2f}x", "<= 5.5x (CPU)",
+            ov_cpu[5000] / ov_cpu[1000] <= 5.5)
 
         # 6: analysis per MB against Boost.JSON's parse of the same bytes.
         print("analysis ...", file=sys.stderr, flush=True)
@@ -478,6 +490,12 @@ def main():
         row(7, "bridge, 50 concurrent calls: median / p99",
             f"{ms(median(bursts))} / {ms(percentile(bursts, 99))}", "p99 <= 20 ms",
             percentile(bursts, 99) <= 0.020)
+        single, bursts = bridge_round_trips(exe("valorant_zelvo_app"), root, a.first_port,
+                                            NO_SUCH_OPERATION, 60 * a.repeat, 4 * a.repeat, 50)
+        row(7, "bridge alone (unknown operation), 1 call: median / p99",
+            f"{ms(median(single))} / {ms(percentile(single, 99))}")
+        row(7, "bridge alone, 50 concurrent calls: median / p99",
+            f"{ms(median(bursts))} / {ms(percentile(bursts, 99))}")
     finally:
         if not a.keep:
             shutil.rmtree(root, ignore_errors=True)
