@@ -396,8 +396,9 @@ def main():
         row(1, "warm export: peak RSS / snapshot size",
             f"{peak / 1e6:.1f} MB / {snapshot_size / 1e6:.1f} MB = {peak / snapshot_size:.2f}x",
             "<= 3x", peak / snapshot_size <= 3)
-        row(2, "floor (C++): wall / CPU",
-            f"{ms(f_wall)} / {ms(f_cpu)} ({json_files} JSON texts, {embedded} images, "
+        row(2, "floor (C++): wall / CPU / peak RSS",
+            f"{ms(f_wall)} / {ms(f_cpu)} / {median([t.peak for t in floor]) / 1e6:.1f} MB "
+            f"({json_files} JSON texts, {embedded} images, "
             f"{distinct} distinct)")
         row(2, "warm export / floor (wall, CPU)", f"{w_wall / f_wall:.2f}x, {w_cpu / f_cpu:.2f}x",
             "<= 2.0x (wall)", w_wall / f_wall <= 2.0)
