@@ -11,6 +11,8 @@
 // store), up to the argument's count. The goal is below 150 ms at 1 000 matches; the time should
 // grow linearly with the number of stored matches: the report fits O(N) and gives the time per
 // 1 000 matches. BM_load_matches and BM_sync_matches time the two store-bound parts alone.
+// BM_overview_floor is the least any overview must do: read the player's rows from the store
+// (the same columns, newest first) and parse every stored analysis, nothing else.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include "common/json.h"
@@ -183,6 +186,41 @@ void BM_sync_matches(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 
+void BM_overview_floor(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  use_store(count);
+  const std::string puuid = environment().puuid;
+  const std::string file = db_path().string();
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      state.SkipWithError("cannot open the match store");
+      return;
+    }
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT played_at, queue, map_url, agent, won, data FROM matches "
+                       "WHERE puuid = ? ORDER BY played_at DESC",
+                       -1, &q, nullptr);
+    sqlite3_bind_text(q, 1, puuid.data(), static_cast<int>(puuid.size()), SQLITE_STATIC);
+    int64_t parsed = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, 5));
+      const int size = sqlite3_column_bytes(q, 5);
+      boost::system::error_code ec;
+      json::value data =
+          json::parse(std::string_view(text ? text : "", static_cast<size_t>(size)), ec);
+      benchmark::DoNotOptimize(data);
+      parsed += ec ? 0 : 1;
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    if (parsed != count) state.SkipWithError("not every stored analysis parsed");
+  }
+  state.SetComplexityN(count);
+}
+
 // Each benchmark at 100, 1000 and 5000 stored matches, with the fitted growth.
 void per_match_count(benchmark::internal::Benchmark* b) {
   b->Arg(100)->Arg(1000)->Arg(5000);
@@ -192,6 +230,7 @@ void per_match_count(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_build_overview)->Apply(per_match_count);
 BENCHMARK(BM_load_matches)->Apply(per_match_count);
 BENCHMARK(BM_sync_matches)->Apply(per_match_count);
+BENCHMARK(BM_overview_floor)->Apply(per_match_count);
 
 }  // namespace
 

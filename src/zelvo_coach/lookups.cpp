@@ -6,10 +6,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "common/json.h"
-#include "common/text.h"
 #include "client/response_cache.h"
 #include "client/service_urls.h"
+#include "common/json.h"
+#include "common/text.h"
 
 namespace zelvo_coach {
 
@@ -20,12 +20,13 @@ namespace {
 // The `data` array of a cached catalogue list. Throws when the list cannot be had or `data` is
 // present but not an array; an absent or null `data` is an empty list.
 json::array fetch_list(std::string_view path, const std::string& cache_key) {
-  json::value answer = client::_cached_get_json(client::catalogue_url(path),
-                                                          cache_key, LOOKUP_MAX_AGE_HOURS);
-  const json::value* data = common::find_field(answer, "data");
-  if (data == nullptr) return {};
-  if (!data->is_array()) throw std::runtime_error("catalogue list without data array");
-  return data->get_array();
+  json::value answer =
+      client::_cached_get_json(client::catalogue_url(path), cache_key, LOOKUP_MAX_AGE_HOURS);
+  if (common::find_field(answer, "data") == nullptr) return {};
+  json::value& data = answer.get_object().at("data");
+  if (!data.is_array()) throw std::runtime_error("catalogue list without data array");
+  // Moved out of the answer, which is dropped here: a copy would duplicate the whole catalogue.
+  return std::move(data.get_array());
 }
 
 // Builds a table from a catalogue list: `fill` puts one entry into the table and throws when the

@@ -1,0 +1,523 @@
+#!/usr/bin/env python3
+"""Measures the system end to end and prints one table (called by bench/run.sh).
+
+    python3 bench/bench_table.py --bin build-release/bin [--repeat N] [--build-seconds S]
+
+Everything is measured in this one run, on one machine state: figures that are compared are
+taken in interleaved repetitions (warm export, its floor, the Python floor, again and again), and
+each figure is the median of its repetitions. Processes are timed from outside (wall time, CPU
+time of user + system, peak resident memory from wait4). See bench/README.md for reading the
+table.
+"""
+import argparse
+import base64
+import hashlib
+import json
+import os
+import re
+import shutil
+import socket
+import ssl
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+WORLD_SEED = 20240917
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    if not ordered:
+        return float("nan")
+    k = max(0, min(len(ordered) - 1, int(round(p / 100.0 * len(ordered) + 0.5)) - 1))
+    return ordered[k]
+
+
+class timed:
+    """One child process: wall seconds, CPU seconds (user + system), peak RSS in bytes."""
+
+    def __init__(self, args, cwd=None, env=None, stdin_text=None, stdout_path=None):
+        self.args = args
+        stdin = subprocess.PIPE if stdin_text is not None else subprocess.DEVNULL
+        out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+        start = time.perf_counter()
+        proc = subprocess.Popen(args, cwd=cwd, env=env, stdin=stdin, stdout=out,
+                                stderr=subprocess.PIPE)
+        if stdin_text is not None:
+            proc.stdin.write(stdin_text.encode())
+            proc.stdin.close()
+        err = proc.stderr.read()
+        _, status, usage = os.wait4(proc.pid, 0)
+        self.wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        if stdout_path:
+            out.close()
+        self.cpu = usage.ru_utime + usage.ru_stime
+        self.peak = usage.ru_maxrss * 1024
+        self.status = proc.returncode
+        if self.status != 0:
+            raise RuntimeError(f"{args[0]} ended with {self.status}: {err.decode(errors='replace')}")
+
+
+class emulator:
+    """zelvo-emulator serving `world`, with its settings for a client."""
+
+    def __init__(self, binary, world, localappdata, log, faults=()):
+        args = [binary, "--world", world, "--request-log", log]
+        for f in faults:
+            args += ["--fault", f]
+        env = dict(os.environ, LOCALAPPDATA=localappdata)
+        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        self.settings = {}
+        for line in self.proc.stdout:
+            line = line.strip()
+            if line == "ready":
+                break
+            m = re.match(r"export (\w+)=(.*)", line)
+            if m:
+                self.settings[m.group(1)] = m.group(2)
+        else:
+            raise RuntimeError("the emulator did not start")
+        self.log = log
+
+    def log_lines(self):
+        with open(self.log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+def new_home(root, name):
+    home = os.path.join(root, name)
+    os.makedirs(home, exist_ok=True)
+    return home
+
+
+def client_env(emu, home, localappdata):
+    env = dict(os.environ, HOME=home, LOCALAPPDATA=localappdata, TZ="UTC",
+               ZELVO_RETRY_BACKOFF="0")
+    env.update(emu.settings)
+    return env
+
+
+def run_export(binary, cwd, env):
+    os.makedirs(cwd, exist_ok=True)
+    out = os.path.join(cwd, "stdout.txt")
+    return timed([binary], cwd=cwd, env=env, stdin_text="eu\n", stdout_path=out)
+
+
+# --- the floor's manifest: every JSON text of the warm export and every image it embeds -------
+
+
+def replay_answers(emu, world, requests, localappdata, folder):
+    """Fetches each logged answer once more (same method, path and query) into `folder`."""
+    os.makedirs(folder, exist_ok=True)
+    w = json.load(open(os.path.join(world, "world.json"), encoding="utf-8"))
+    base = re.match(r"(http://[^/]+)", emu.settings["ZELVO_CATALOGUE_URL"]).group(1)
+    platform = base64.b64encode(json.dumps({"platformType": "PC"}).encode()).decode()
+    version = json.load(open(os.path.join(world, "catalogue", "v1", "version.json"),
+                             encoding="utf-8"))["data"]["riotClientVersion"]
+    lock = open(os.path.join(localappdata, "Riot Games", "Riot Client", "Config", "lockfile"),
+                encoding="utf-8").read().split(":")
+    local_port, password = lock[2], lock[3]
+    unverified = ssl._create_unverified_context()
+    files = []
+    for i, r in enumerate(requests):
+        if r["local_api"]:
+            url = f"https://127.0.0.1:{local_port}{r['path']}"
+            auth = base64.b64encode(f"riot:{password}".encode()).decode()
+            req = urllib.request.Request(url, headers={"Authorization": "Basic " + auth})
+            ctx = unverified
+        else:
+            url = base + r["path"]
+            data = b"{}" if r["method"] == "POST" else None
+            req = urllib.request.Request(url, data=data, method=r["method"], headers={
+                "Authorization": "Bearer " + w["access_token"],
+                "X-Riot-Entitlements-JWT": w["entitlement_token"],
+                "X-Riot-ClientPlatform": platform, "X-Riot-ClientVersion": version,
+                "Content-Type": "application/json"})
+            ctx = None
+        with urllib.request.urlopen(req, context=ctx, timeout=30) as answer:
+            body = answer.read()
+        path = os.path.join(folder, f"answer-{i:04d}.json")
+        with open(path, "wb") as f:
+            f.write(body)
+        files.append(path)
+    return files
+
+
+DATA_URI = re.compile(rb'"data:image/[a-z+]+;base64,([A-Za-z0-9+/=]*)"')
+
+
+def write_manifest(home, answers, snapshot_file, folder, manifest):
+    """JSON: the cache files (not the image cache) and the replayed answers. Images: every data
+    URI of the written snapshot, decoded into a file per distinct image, with its count."""
+    lines = []
+    cache = os.path.join(home, ".valorant-zelvo", "cache")
+    for dirpath, dirnames, filenames in os.walk(cache):
+        dirnames[:] = [d for d in dirnames if d != "images"]
+        for name in sorted(filenames):
+            if name.endswith(".json"):
+                lines.append("json " + os.path.join(dirpath, name))
+    lines += ["json " + a for a in answers]
+    counts = {}
+    snapshot = open(snapshot_file, "rb").read()
+    os.makedirs(folder, exist_ok=True)
+    for m in DATA_URI.finditer(snapshot):
+        raw = base64.b64decode(m.group(1))
+        key = hashlib.sha1(raw).hexdigest()
+        if key not in counts:
+            with open(os.path.join(folder, key), "wb") as f:
+                f.write(raw)
+            counts[key] = 0
+        counts[key] += 1
+    lines += [f"image {n} {os.path.join(folder, k)}" for k, n in counts.items()]
+    with open(manifest, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    json_files = sum(1 for line in lines if line.startswith("json "))
+    return json_files, len(counts), sum(counts.values())
+
+
+# --- the bridge: a minimal WebSocket client (RFC 6455, text frames, masked) -------------------
+
+
+class websocket:
+    def __init__(self, port, origin):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET /bridge HTTP/1.1\r\nHost: localhost:{port}\r\n"
+                           f"Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                           f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
+                           f"Origin: {origin}\r\n\r\n").encode())
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise RuntimeError("bridge handshake: connection closed")
+            head += chunk
+        head, _, self.buffer = head.partition(b"\r\n\r\n")
+        if not head.startswith(b"HTTP/1.1 101"):
+            raise RuntimeError("bridge handshake refused: " + head.split(b"\r\n")[0].decode())
+
+    def send(self, text, opcode=1):
+        payload = text.encode()
+        mask = os.urandom(4)
+        n = len(payload)
+        header = bytes([0x80 | opcode])
+        if n < 126:
+            header += bytes([0x80 | n])
+        elif n < 65536:
+            header += bytes([0x80 | 126]) + struct.pack(">H", n)
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", n)
+        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+        self.sock.sendall(header + mask + masked)
+
+    def _need(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("bridge closed")
+            self.buffer += chunk
+
+    def receive(self):
+        message = b""
+        while True:
+            self._need(2)
+            b0, b1 = self.buffer[0], self.buffer[1]
+            n, at = b1 & 0x7F, 2
+            if n == 126:
+                self._need(4)
+                n, at = struct.unpack(">H", self.buffer[2:4])[0], 4
+            elif n == 127:
+                self._need(10)
+                n, at = struct.unpack(">Q", self.buffer[2:10])[0], 10
+            self._need(at + n)
+            payload, self.buffer = self.buffer[at:at + n], self.buffer[at + n:]
+            opcode = b0 & 0x0F
+            if opcode in (9, 10):  # ping, pong
+                continue
+            message += payload
+            if b0 & 0x80:
+                return message.decode()
+
+    def close(self):
+        self.sock.sendall(bytes([0x88, 0x82]) + b"\0\0\0\0" + struct.pack(">H", 1000))
+        try:
+            self.sock.settimeout(5)
+            while self.sock.recv(4096):
+                pass
+        except OSError:
+            pass
+        self.sock.close()
+
+
+# An operation name the program does not know: answered at once with an error message, so its
+# round trip is the bridge's own cost (WebSocket, parse, dispatch) without any operation's work.
+NO_SUCH_OPERATION = "bench_no_such_operation"
+
+
+def bridge_round_trips(app_binary, root, first_port, op, rounds_single, rounds_burst, burst):
+    tmp = new_home(root, "bridge-tmp")
+    env = dict(os.environ, ZELVO_NO_BROWSER="1", ZELVO_FIRST_PORT=str(first_port), TMPDIR=tmp,
+               HOME=new_home(root, "bridge-home"), TZ="UTC")
+    proc = subprocess.Popen([app_binary, "--demo"], cwd=tmp, env=env, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    port = None
+    for line in proc.stdout:
+        m = re.search(r"http://localhost:(\d+)/app_ui\.html", line)
+        if m:
+            port = int(m.group(1))
+            break
+    if port is None:
+        proc.kill()
+        raise RuntimeError("the program did not start its server")
+    threading.Thread(target=lambda: [None for _ in proc.stdout], daemon=True).start()
+    ws = websocket(port, f"http://localhost:{port}")
+    next_id = [0]
+
+    def call_all(n):
+        sent = {}
+        for _ in range(n):
+            next_id[0] += 1
+            sent[next_id[0]] = time.perf_counter()
+            ws.send(json.dumps({"id": next_id[0], "op": op, "args": []}))
+        times = []
+        while sent:
+            message = json.loads(ws.receive())
+            if "progress" in message:
+                continue
+            if "result" not in message and not (op == NO_SUCH_OPERATION and "error" in message):
+                raise RuntimeError("bridge answered " + json.dumps(message)[:200])
+            times.append(time.perf_counter() - sent.pop(message["id"]))
+        return times
+
+    call_all(5)  # the first calls start the program's pools and the emulator's caches
+    single = [t for _ in range(rounds_single) for t in call_all(1)]
+    bursts = [t for _ in range(rounds_burst) for t in call_all(burst)]
+    ws.close()  # the page's connection closing ends the program
+    try:
+        proc.wait(20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        raise RuntimeError("the program did not end when its page's bridge closed")
+    return single, bursts
+
+
+# --- Google Benchmark runs -----------------------------------------------------------------
+
+
+def google_benchmark(binary, pattern, repetitions, extra=()):
+    out = subprocess.run([binary, "--benchmark_filter=" + pattern,
+                          f"--benchmark_repetitions={repetitions}",
+                          "--benchmark_report_aggregates_only=false", "--benchmark_format=json",
+                          *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    runs = {}
+    for b in json.loads(out.stdout)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"], []).append(b)
+    return runs
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.1f} ms"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--repeat", type=int, default=5)
+    ap.add_argument("--build-seconds", type=float, default=None)
+    ap.add_argument("--first-port", type=int, default=47931)
+    ap.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    a = ap.parse_args()
+    bindir = os.path.abspath(a.bin)
+    exe = lambda name: os.path.join(bindir, name)
+    root = tempfile.mkdtemp(prefix="zelvo_bench_")
+    rows = []  # (number, what, figure, target, holds)
+    started = time.perf_counter()
+
+    def row(n, what, figure, target="", holds=None):
+        mark = "" if holds is None else ("yes" if holds else "NO")
+        rows.append((n, what, figure, target, mark))
+        print(f"  [{n}] {what}: {figure}" + (f"   ({target}: {mark})" if target else ""),
+              file=sys.stderr, flush=True)
+
+    try:
+        world = os.path.join(root, "world")
+        subprocess.run([exe("zelvo-emulator"), "--generate", world, "--seed", str(WORLD_SEED),
+                        "--size", "realistic"], check=True, stdout=subprocess.DEVNULL)
+        lad = new_home(root, "localappdata")
+
+        # 1-3: warm export, its floor and the Python floor.
+        print("warm export ...", file=sys.stderr, flush=True)
+        emu = emulator(exe("zelvo-emulator"), world, lad, os.path.join(root, "warm.log"))
+        home = new_home(root, "home-warm")
+        env = client_env(emu, home, lad)
+        cwd = os.path.join(root, "warm")
+        run_export(exe("export_inventory"), cwd, env)  # fills every cache
+        run_export(exe("export_inventory"), cwd, env)  # settles the caches' ages
+        before = len(emu.log_lines())
+        run_export(exe("export_inventory"), cwd, env)
+        requests = emu.log_lines()[before:]
+        snapshot_file = os.path.join(cwd, "inventory_snapshot.json")
+        answers = replay_answers(emu, world, requests, lad, os.path.join(root, "answers"))
+        manifest = os.path.join(root, "floor-manifest.txt")
+        json_files, distinct, embedded = write_manifest(home, answers, snapshot_file,
+                                                        os.path.join(root, "floor-images"),
+                                                        manifest)
+        warm, floor, pyfloor = [], [], []
+        for _ in range(a.repeat):
+            warm.append(run_export(exe("export_inventory"), cwd, env))
+            floor.append(timed([exe("zelvo_export_floor"), manifest]))
+            pyfloor.append(timed([sys.executable, os.path.join(HERE, "python_floor.py"),
+                                  manifest]))
+        emu.stop()
+        snapshot_size = os.path.getsize(snapshot_file)
+        w_wall, w_cpu = median([t.wall for t in warm]), median([t.cpu for t in warm])
+        f_wall, f_cpu = median([t.wall for t in floor]), median([t.cpu for t in floor])
+        p_wall, p_cpu = median([t.wall for t in pyfloor]), median([t.cpu for t in pyfloor])
+        peak = median([t.peak for t in warm])
+        row(1, "warm export: wall / CPU", f"{ms(w_wall)} / {ms(w_cpu)}")
+        row(1, "warm export: peak RSS / snapshot size",
+            f"{peak / 1e6:.1f} MB / {snapshot_size / 1e6:.1f} MB = {peak / snapshot_size:.2f}x",
+            "<= 3x", peak / snapshot_size <= 3)
+        row(2, "floor (C++): wall / CPU / peak RSS",
+            f"{ms(f_wall)} / {ms(f_cpu)} / {median([t.peak for t in floor]) / 1e6:.1f} MB "
+            f"({json_files} JSON texts, {embedded} images, "
+            f"{distinct} distinct)")
+        row(2, "warm export / floor (wall, CPU)", f"{w_wall / f_wall:.2f}x, {w_cpu / f_cpu:.2f}x",
+            "<= 2.0x (wall)", w_wall / f_wall <= 2.0)
+        row(3, "Python floor: wall / CPU", f"{ms(p_wall)} / {ms(p_cpu)}")
+        row(3, "Python floor / warm export (wall, CPU)",
+            f"{p_wall / w_wall:.2f}x, {p_cpu / w_cpu:.2f}x", ">= 3x (wall)", p_wall / w_wall >= 3)
+
+        # 4: cold export, 20 ms added to every answer.
+        print("cold export ...", file=sys.stderr, flush=True)
+        emu = emulator(exe("zelvo-emulator"), world, lad, os.path.join(root, "cold.log"),
+                       faults=["* * delay=20"])
+        cold, phases, image_counts = [], [], []
+        for i in range(max(3, a.repeat // 2 + 1)):
+            home = new_home(root, f"home-cold-{i}")
+            cwd = os.path.join(root, f"cold-{i}")
+            before = len(emu.log_lines())
+            os.makedirs(cwd, exist_ok=True)
+            stamps = []
+            start = time.perf_counter()
+            proc = subprocess.Popen([exe("export_inventory")], cwd=cwd,
+                                    env=client_env(emu, home, lad), stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            proc.stdin.write(b"eu\n")
+            proc.stdin.close()
+            for line in proc.stdout:
+                stamps.append((time.perf_counter() - start, line.decode(errors="replace")))
+            _, status, usage = os.wait4(proc.pid, 0)
+            wall = time.perf_counter() - start
+            if os.waitstatus_to_exitcode(status) != 0:
+                raise RuntimeError("cold export failed")
+            begin = next(t for t, l in stamps if "Bereite Bilder vor" in l)
+            end = next(t for t, l in stamps if "Gesamtwert" in l)
+            cold.append((wall, usage.ru_utime + usage.ru_stime))
+            phases.append(end - begin)
+            image_counts.append(sum(1 for r in emu.log_lines()[before:]
+                                    if r["path"].startswith("/images/")))
+        emu.stop()
+        images = image_counts[0]
+        ideal = -(-images // 24) * 0.020
+        phase = median(phases)
+        row(4, "cold export (+20 ms per answer): wall / CPU",
+            f"{ms(median([c[0] for c in cold]))} / {ms(median([c[1] for c in cold]))}")
+        row(4, "image phase / ideal (ceil(images/24) x 20 ms)",
+            f"{ms(phase)} / {ms(ideal)} ({images} images) = {phase / ideal:.2f}x", "<= 1.5x",
+            phase / ideal <= 1.5)
+
+        # 5: coach overview and its floor.
+        print("coach overview ...", file=sys.stderr, flush=True)
+        runs = google_benchmark(exe("zelvo_bench_coach"), "BM_(build_overview|overview_floor)",
+                                a.repeat, ["--benchmark_min_time=0.2"])
+        ov = {n: median([r["real_time"] for r in runs[f"BM_build_overview/{n}/real_time"]])
+              for n in (100, 1000, 5000)}
+        ov_cpu = {n: median([r["cpu_time"] for r in runs[f"BM_build_overview/{n}/real_time"]])
+                  for n in (100, 1000, 5000)}
+        fl = {n: median([r["real_time"] for r in runs[f"BM_overview_floor/{n}/real_time"]])
+              for n in (100, 1000, 5000)}
+        fl_cpu = {n: median([r["cpu_time"] for r in runs[f"BM_overview_floor/{n}/real_time"]])
+                  for n in (100, 1000, 5000)}
+        # Both run on the calling thread alone: their CPU times are the fair comparison on a
+        # shared machine (the wall times are shown beside them).
+        for n in (100, 1000, 5000):
+            row(5, f"coach overview, {n} matches: wall / CPU; floor wall / CPU",
+                f"{ov[n]:.1f} / {ov_cpu[n]:.1f} ms; {fl[n]:.1f} / {fl_cpu[n]:.1f} ms = "
+                f"{ov_cpu[n] / fl_cpu[n]:.2f}x floor (CPU)",
+                "<= 3x floor (CPU)" if n == 1000 else "",
+                (ov_cpu[n] / fl_cpu[n] <= 3) if n == 1000 else None)
+        row(5, "coach overview 5000 / 1000 matches (CPU; wall)",
+            f"{ov_cpu[5000] / ov_cpu[1000]:.2f}x; {ov[5000] / ov[1000]:.2f}x", "<= 5.5x (CPU)",
+            ov_cpu[5000] / ov_cpu[1000] <= 5.5)
+
+        # 6: analysis per MB against Boost.JSON's parse of the same bytes.
+        print("analysis ...", file=sys.stderr, flush=True)
+        runs = google_benchmark(exe("zelvo_bench_analyze"), "BM_ParseThenAnalyze/0", a.repeat)
+        r = runs["BM_ParseThenAnalyze/0"]
+        parse_us = median([x["parse_us"] for x in r])
+        analyze_us = median([x["analyze_us"] for x in r])
+        doc_mb = r[0]["doc_MB"]
+        row(6, "analyze_all (10 players) per MB / parse per MB (CPU)",
+            f"{analyze_us / 1000 / doc_mb:.2f} ms / {parse_us / 1000 / doc_mb:.2f} ms "
+            f"({doc_mb:.2f} MB, parse {doc_mb / (parse_us / 1e6):.0f} MB/s)")
+        row(6, "analyze_all / parse", f"{analyze_us / parse_us:.3f}", "<= 0.25",
+            analyze_us / parse_us <= 0.25)
+
+        # 7: bridge round trips.
+        print("bridge ...", file=sys.stderr, flush=True)
+        single, bursts = bridge_round_trips(exe("valorant_zelvo_app"), root, a.first_port,
+                                            "check_for_update", 60 * a.repeat, 4 * a.repeat, 50)
+        row(7, "bridge check_for_update, 1 call: median / p99",
+            f"{ms(median(single))} / {ms(percentile(single, 99))}")
+        row(7, "bridge, 50 concurrent calls: median / p99",
+            f"{ms(median(bursts))} / {ms(percentile(bursts, 99))}", "p99 <= 20 ms",
+            percentile(bursts, 99) <= 0.020)
+        single, bursts = bridge_round_trips(exe("valorant_zelvo_app"), root, a.first_port,
+                                            NO_SUCH_OPERATION, 60 * a.repeat, 4 * a.repeat, 50)
+        row(7, "bridge alone (unknown operation), 1 call: median / p99",
+            f"{ms(median(single))} / {ms(percentile(single, 99))}")
+        row(7, "bridge alone, 50 concurrent calls: median / p99",
+            f"{ms(median(bursts))} / {ms(percentile(bursts, 99))}")
+    finally:
+        if not a.keep:
+            shutil.rmtree(root, ignore_errors=True)
+        else:
+            print("scratch folder kept: " + root, file=sys.stderr)
+
+    measured = time.perf_counter() - started
+    header = ("#", "measurement", "median figure", "target", "holds")
+    widths = [max(len(str(x[i])) for x in rows + [header]) for i in range(5)]
+    line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+    print()
+    print(f"valorant-zelvo benchmarks, {a.repeat} repetitions, {os.cpu_count()} cores, "
+          f"load {os.getloadavg()[0]:.1f}")
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+    build = f"release build {a.build_seconds:.0f} s, " if a.build_seconds is not None else ""
+    print(f"{build}measurements {measured:.0f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
