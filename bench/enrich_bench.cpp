@@ -45,14 +45,14 @@
 #include <time.h>
 #endif
 
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "common/encoding.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
 #include "emulator/generator/generate.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
-#include "client/response_cache.h"
-#include "client/service_urls.h"
 #include "export_inventory/inventory/owned_items.h"
 
 namespace {

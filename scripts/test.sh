@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 bash scripts/setup.sh
+# The sources keep the repository's .clang-format layout.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 bash scripts/build.sh
 ctest --preset default -j2 --timeout 600
 

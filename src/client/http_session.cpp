@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -128,9 +128,7 @@ std::string body_excerpt(const std::string& body) {
 }
 
 // The address without its query, so that no token-like parameter reaches an error text.
-std::string describe_url(const std::string& url) {
-  return url.substr(0, url.find('?'));
-}
+std::string describe_url(const std::string& url) { return url.substr(0, url.find('?')); }
 
 }  // namespace
 
@@ -304,14 +302,13 @@ http_response http_session::request(const http_request& req) {
 boost::json::value http_session::request_json(const http_request& req) {
   http_response resp = request(req);
   if (resp.status >= 400) {
-    throw common::RequestError(req.method + " " + describe_url(req.url) + ": status " +
-                                   std::to_string(resp.status),
-                               resp.status, body_excerpt(resp.body));
+    throw common::RequestError(
+        req.method + " " + describe_url(req.url) + ": status " + std::to_string(resp.status),
+        resp.status, body_excerpt(resp.body));
   }
   auto parsed = common::try_parse_json(resp.body);
   if (!parsed) {
-    throw common::RequestError(req.method + " " + describe_url(req.url) +
-                                   ": answer is not JSON",
+    throw common::RequestError(req.method + " " + describe_url(req.url) + ": answer is not JSON",
                                resp.status, body_excerpt(resp.body));
   }
   return std::move(*parsed);

@@ -6,8 +6,8 @@
 // answer and the statuses 429, 500, 502, 503, 504 are retried for GET and POST. Pauses: none
 // before the first retry, then factor*2^(n-1) seconds before the n-th consecutive retry (factor
 // 1.0, scaled by the environment setting ZELVO_RETRY_BACKOFF); a Retry-After header on a 429 or
-// 503 answer sets the pause before that retry instead (whole seconds or an HTTP date, at most 60 s).
-// Retries spent on a listed status end as a RequestError, not as an answer. Other statuses are
+// 503 answer sets the pause before that retry instead (whole seconds or an HTTP date, at most 60
+// s). Retries spent on a listed status end as a RequestError, not as an answer. Other statuses are
 // returned as they are. An answer body larger than MAX_ANSWER_BYTES ends the request as a
 // RequestError (not retried).
 //

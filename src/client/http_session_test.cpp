@@ -125,10 +125,10 @@ TEST(HttpSession, TokenRequestsFollowNoRedirect) {
   pd.start();
 
   test_support::scoped_env pd_url("ZELVO_PD_URL", base(pd));
-  client::session session("eu",
-                          client::token_record{client::secret("access-7f3a"),
-                                               client::secret("entitlement-9c2e"), "p"},
-                          "", "release-1");
+  client::session session(
+      "eu",
+      client::token_record{client::secret("access-7f3a"), client::secret("entitlement-9c2e"), "p"},
+      "", "release-1");
   EXPECT_THROW(session.pd_get("/store/v1/wallet/p"), common::RequestError);
   EXPECT_THROW(session.pd_post("/store/v3/storefront/p", "{}"), common::RequestError);
   EXPECT_EQ(elsewhere.load(), 0);

@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "common/encoding.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "client/response_cache.h"
-#include "client/service_urls.h"
 
 namespace client {
 
@@ -51,8 +51,7 @@ lock_record read_lockfile() {
   std::string content = common::read_file(path);
   auto fields = common::split(common::trim(content), ':');
   if (fields.size() != 5) {
-    throw std::runtime_error("Lockfile hat " + std::to_string(fields.size()) +
-                             " Felder statt 5");
+    throw std::runtime_error("Lockfile hat " + std::to_string(fields.size()) + " Felder statt 5");
   }
   // Port and protocol go into the local API's address, so only a real port and scheme pass.
   if (!is_port(fields[2])) throw std::runtime_error("Lockfile nennt keinen gültigen Port");

@@ -4,8 +4,8 @@
 
 #include <boost/json.hpp>
 
-#include "common/errors.h"
 #include "common/encoding.h"
+#include "common/errors.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
 #include "support/test_support.h"
@@ -32,8 +32,9 @@ TEST(ReadLockfile, MissingFileIsAUserError) {
 
 TEST(ReadLockfile, KeepsPortPasswordProtocol) {
   test_support::isolated_home env;
-  for (const char* content : {"Riot Client:1234:50123:s3cr3t:https",
-                              "Riot Client:1234:50123:s3cr3t:https\r\n", "  Riot Client:1234:50123:s3cr3t:https\n"}) {
+  for (const char* content :
+       {"Riot Client:1234:50123:s3cr3t:https", "Riot Client:1234:50123:s3cr3t:https\r\n",
+        "  Riot Client:1234:50123:s3cr3t:https\n"}) {
     write_lockfile(content);
     auto lock = read_lockfile();
     EXPECT_EQ(lock.port, "50123") << content;
@@ -74,8 +75,9 @@ TEST(BuildHeaders, PlatformDescriptor) {
   auto decoded = common::base64_decode(b64);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->size(), 124u);
-  EXPECT_EQ(*decoded,
-            R"({"platformType": "PC", "platformOS": "Windows", "platformOSVersion": "10.0.19042.1.256.64bit", "platformChipset": "Unknown"})");
+  EXPECT_EQ(
+      *decoded,
+      R"({"platformType": "PC", "platformOS": "Windows", "platformOSVersion": "10.0.19042.1.256.64bit", "platformChipset": "Unknown"})");
 }
 
 }  // namespace

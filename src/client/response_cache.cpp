@@ -3,12 +3,12 @@
 #include <chrono>
 #include <optional>
 
+#include "client/http_session.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/local_time.h"
 #include "common/paths.h"
-#include "client/http_session.h"
 
 namespace client {
 

@@ -12,7 +12,8 @@ constexpr const char* DEFAULT_SHARED_URL = "https://shared.{shard}.a.pvp.net";
 constexpr const char* DEFAULT_CATALOGUE_URL = "https://valorant-api.com";
 constexpr const char* DEFAULT_UPDATE_CHECK_URL =
     "https://raw.githubusercontent.com/valorant-zelvo/releases/main/latest.json";
-constexpr const char* DEFAULT_DOWNLOAD_URL = "https://github.com/valorant-zelvo/releases/releases/latest";
+constexpr const char* DEFAULT_DOWNLOAD_URL =
+    "https://github.com/valorant-zelvo/releases/releases/latest";
 
 std::string setting(const char* env_name, const char* fallback) {
   std::string v = common::env_or_empty(env_name);

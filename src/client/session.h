@@ -27,8 +27,7 @@ void check_region(std::string_view region);
 class session {
  public:
   // For tests and for callers that already hold the pieces; start_session() is the usual way.
-  session(std::string region, token_record tokens, std::string riot_id,
-          std::string client_version);
+  session(std::string region, token_record tokens, std::string riot_id, std::string client_version);
 
   const std::string& region() const { return region_; }
   std::string shard() const;

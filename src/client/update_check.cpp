@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
+#include "client/http_session.h"
+#include "client/service_urls.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/text.h"
-#include "client/http_session.h"
-#include "client/service_urls.h"
 
 namespace client {
 

@@ -9,8 +9,8 @@ TEST(Base64, EncodesWithPadding) {
     const char* plain;
     const char* encoded;
   };
-  const row rows[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-                      {"foobar", "Zm9vYmFy"}, {"riot:pass", "cmlvdDpwYXNz"}};
+  const row rows[] = {{"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+                      {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"riot:pass", "cmlvdDpwYXNz"}};
   for (const auto& r : rows) {
     EXPECT_EQ(common::base64_encode(r.plain), r.encoded);
     EXPECT_EQ(common::base64_decode(r.encoded), std::string(r.plain));
@@ -26,16 +26,15 @@ TEST(Base64, LenientDecoding) {
     std::optional<std::string> expected;
   };
   const row rows[] = {
-      {"Zm9v\nYmFy", "foobar"},         // line breaks skipped
-      {"Zm9v YmFy!", "foobar"},         // anything outside the alphabet skipped
-      {"Zm8=", "fo"},                   // correct padding
-      {"Zg==trailing", "f"},            // data after the completing padding is ignored
-      {"=Zm9v", "foo"},                 // a "=" where no padding can stand is skipped
-      {"Zm8", std::nullopt},            // padding missing
-      {"Zg=", std::nullopt},            // padding too short
-      {"Z", std::nullopt},              // a lone final character
-      {"Zm9vY", std::nullopt},
-      {"-_-_", ""},                     // URL-safe characters are not in the alphabet
+      {"Zm9v\nYmFy", "foobar"},                // line breaks skipped
+      {"Zm9v YmFy!", "foobar"},                // anything outside the alphabet skipped
+      {"Zm8=", "fo"},                          // correct padding
+      {"Zg==trailing", "f"},                   // data after the completing padding is ignored
+      {"=Zm9v", "foo"},                        // a "=" where no padding can stand is skipped
+      {"Zm8", std::nullopt},                   // padding missing
+      {"Zg=", std::nullopt},                   // padding too short
+      {"Z", std::nullopt},                     // a lone final character
+      {"Zm9vY", std::nullopt},  {"-_-_", ""},  // URL-safe characters are not in the alphabet
   };
   for (const auto& r : rows) EXPECT_EQ(common::base64_decode(r.input), r.expected) << r.input;
 }

@@ -13,8 +13,8 @@
 namespace common {
 
 struct json_style {
-  int indent = -1;            // -1: compact on one line; n >= 0: pretty with n blanks per level
-  bool ensure_ascii = true;   // true: non-ASCII as \uXXXX (surrogate pairs); false: raw UTF-8
+  int indent = -1;           // -1: compact on one line; n >= 0: pretty with n blanks per level
+  bool ensure_ascii = true;  // true: non-ASCII as \uXXXX (surrogate pairs); false: raw UTF-8
 };
 
 void write_json(std::string& out, const boost::json::value& v, const json_style& style = {});

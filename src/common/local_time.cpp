@@ -57,8 +57,7 @@ local_time to_local(int64_t secs, int microsecond) {
 }  // namespace
 
 local_time to_local_us(int64_t epoch_us) {
-  return to_local(floor_div(epoch_us, 1'000'000),
-                  static_cast<int>(floor_mod(epoch_us, 1'000'000)));
+  return to_local(floor_div(epoch_us, 1'000'000), static_cast<int>(floor_mod(epoch_us, 1'000'000)));
 }
 
 // Split before scaling: epoch_ms * 1000 would overflow for the absurd start times a document
@@ -80,8 +79,8 @@ std::string format_datetime_de(const local_time& t) {
 }
 
 std::string format_iso_local(const local_time& t) {
-  std::string out = format_date_key(t) + "T" + two(t.hour) + ":" + two(t.minute) + ":" +
-                    two(t.second);
+  std::string out =
+      format_date_key(t) + "T" + two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
   if (t.microsecond != 0) {
     char buf[16];
     std::snprintf(buf, sizeof buf, ".%06d", t.microsecond);

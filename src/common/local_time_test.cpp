@@ -59,8 +59,8 @@ TEST_F(LocalTime, FollowsTheLocalZone) {
 
 TEST_F(LocalTime, IsoRoundTrip) {
   set_zone("Europe/Berlin");
-  for (const char* text : {"2026-03-07T09:05:00.123456", "2026-03-07T09:05:00",
-                           "2024-02-29T23:59:59.000001"}) {
+  for (const char* text :
+       {"2026-03-07T09:05:00.123456", "2026-03-07T09:05:00", "2024-02-29T23:59:59.000001"}) {
     auto t = common::parse_iso_local(text);
     ASSERT_TRUE(t) << text;
     EXPECT_EQ(common::format_iso_local(*t), text);
@@ -70,9 +70,10 @@ TEST_F(LocalTime, IsoRoundTrip) {
   ASSERT_TRUE(short_fraction);
   EXPECT_EQ(short_fraction->microsecond, 500000);
   EXPECT_EQ(short_fraction->weekday, 5);
-  for (const char* bad : {"", "2026-03-07", "2026-13-01T00:00:00", "2025-02-29T00:00:00",
-                          "2026-03-07T24:00:00", "2026-03-07T09:05:00.", "2026-03-07T09:05:00.1234567",
-                          "2026-03-07T09:05:00Z", "2026/03/07T09:05:00"}) {
+  for (const char* bad :
+       {"", "2026-03-07", "2026-13-01T00:00:00", "2025-02-29T00:00:00", "2026-03-07T24:00:00",
+        "2026-03-07T09:05:00.", "2026-03-07T09:05:00.1234567", "2026-03-07T09:05:00Z",
+        "2026/03/07T09:05:00"}) {
     EXPECT_FALSE(common::parse_iso_local(bad)) << bad;
   }
 }

@@ -50,7 +50,8 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
 
 std::string read_file(const std::filesystem::path& path) {
   // A folder opens as a stream on some systems and then reads as nothing.
-  if (std::filesystem::is_directory(path)) throw std::runtime_error("is a folder: " + path.string());
+  if (std::filesystem::is_directory(path))
+    throw std::runtime_error("is a folder: " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path.string());
   std::string content;

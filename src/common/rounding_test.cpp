@@ -12,7 +12,7 @@ TEST(Rounding, WholeNumbersTieToEven) {
     double x;
     int64_t expected;
   };
-  const row rows[] = {{12.5, 12}, {13.5, 14}, {37.5, 38}, {2.5, 2}, {0.5, 0},   {1.5, 2},
+  const row rows[] = {{12.5, 12}, {13.5, 14}, {37.5, 38},  {2.5, 2},    {0.5, 0},  {1.5, 2},
                       {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {2.5001, 3}, {-0.4, 0}, {7.0, 7}};
   for (const auto& r : rows) EXPECT_EQ(common::round_int(r.x), r.expected) << r.x;
 }
@@ -24,11 +24,11 @@ TEST(Rounding, DecimalsOnTheExactBinaryValue) {
     double expected;
   };
   const row rows[] = {
-      {0.35, 1, 0.3},  // stored as 0.34999...
-      {6.25, 1, 6.2},  // exact, ties to even
+      {0.35, 1, 0.3},                    // stored as 0.34999...
+      {6.25, 1, 6.2},                    // exact, ties to even
       {2.25, 1, 2.2},   {6.35, 1, 6.3},  // 6.35 is stored as 6.3499...
-      {0.45, 1, 0.5},   // stored as 0.4500000000000000111
-      {2.675, 2, 2.67}, {1.005, 2, 1.0},  {12.5, 0, 12.0}, {70.0, 1, 70.0},
+      {0.45, 1, 0.5},                    // stored as 0.4500000000000000111
+      {2.675, 2, 2.67}, {1.005, 2, 1.0},      {12.5, 0, 12.0},     {70.0, 1, 70.0},
       {-6.25, 1, -6.2}, {33.333333, 1, 33.3}, {66.66666, 1, 66.7}, {1e20, 1, 1e20},
   };
   for (const auto& r : rows) {
@@ -66,9 +66,16 @@ TEST(Rounding, OneDecimalTextIsLocaleFreeAndAlwaysShowsTheDigit) {
     double x;
     const char* text;
   } cases[] = {
-      {70.0, "70.0"},   {6.25, "6.2"},      {0.35, "0.3"},     {12.25, "12.2"},
-      {99.95, "100.0"}, {-2.5, "-2.5"},     {-0.04, "0.0"},    {1234567.85, "1234567.9"},
-      {1e301, "0.0"},   {std::numeric_limits<double>::infinity(), "0.0"},
+      {70.0, "70.0"},
+      {6.25, "6.2"},
+      {0.35, "0.3"},
+      {12.25, "12.2"},
+      {99.95, "100.0"},
+      {-2.5, "-2.5"},
+      {-0.04, "0.0"},
+      {1234567.85, "1234567.9"},
+      {1e301, "0.0"},
+      {std::numeric_limits<double>::infinity(), "0.0"},
       {std::numeric_limits<double>::quiet_NaN(), "0.0"},
   };
   // A locale with a decimal comma must not change the text.

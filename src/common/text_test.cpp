@@ -9,8 +9,12 @@ TEST(GroupThousands, GermanDots) {
     int64_t n;
     const char* expected;
   };
-  const row rows[] = {{0, "0"},          {999, "999"},         {1000, "1.000"},
-                      {12345, "12.345"}, {1234567, "1.234.567"}, {-1000, "-1.000"},
+  const row rows[] = {{0, "0"},
+                      {999, "999"},
+                      {1000, "1.000"},
+                      {12345, "12.345"},
+                      {1234567, "1.234.567"},
+                      {-1000, "-1.000"},
                       {INT64_MIN, "-9.223.372.036.854.775.808"}};
   for (const auto& r : rows) EXPECT_EQ(common::group_thousands_de(r.n), r.expected);
 }

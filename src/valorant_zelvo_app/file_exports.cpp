@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "common/error_boundary.h"
 #include "common/encoding.h"
+#include "common/error_boundary.h"
 #include "common/paths.h"
 #include "valorant_zelvo_app/platform/browser.h"
 #include "valorant_zelvo_app/platform/dialogs.h"
@@ -113,7 +113,6 @@ json::object error(const std::string& prefix, const std::string& description) {
   out["error"] = prefix + description;
   return out;
 }
-
 
 }  // namespace
 

@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "common/paths.h"
+#include "demo/demo.h"
 #include "valorant_zelvo_app/app_server.h"
 #include "valorant_zelvo_app/coach_loader.h"
 #include "valorant_zelvo_app/console.h"
-#include "demo/demo.h"
 #include "valorant_zelvo_app/platform/browser.h"
 #include "valorant_zelvo_app/platform/interrupt.h"
 #include "valorant_zelvo_app/port.h"

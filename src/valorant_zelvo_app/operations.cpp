@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "client/update_check.h"
 #include "common/error_boundary.h"
 #include "common/text.h"
-#include "client/update_check.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "valorant_zelvo_app/console.h"
 

@@ -97,5 +97,4 @@ struct match_document {
 // or lacks a required field.
 match_document read_match_document(const boost::json::value& doc);
 
-
 }  // namespace zelvo_analytics

@@ -11,10 +11,10 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
+#include "support/coach_test_documents.h"
 #include "support/test_support.h"
 #include "zelvo_analytics/analysis.h"
 #include "zelvo_analytics/match_document.h"
-#include "support/coach_test_documents.h"
 #include "zelvo_coach/sync.h"
 
 namespace zelvo_coach {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/json.h"
-#include "support/test_support.h"
 #include "support/coach_test_documents.h"
+#include "support/test_support.h"
 #include "zelvo_coach/evaluation.h"
 #include "zelvo_coach/form.h"
 #include "zelvo_coach/guide.h"

@@ -102,7 +102,8 @@ TEST(coach_sections, deaths_most_common_cause_and_killing_weapons) {
            {"traded": true}])",
        "\"Overpeek\""},
       {R"([{"traded": false, "ability": true}, {"traded": false},
-           {"traded": true, "ability": true}])", "\"ungetradet\""},
+           {"traded": true, "ability": true}])",
+       "\"ungetradet\""},
       {R"([{"traded": true, "ability": true}])", "\"Utility\""},
       {R"([{"traded": true}])", "null"},
   };

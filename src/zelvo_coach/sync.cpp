@@ -3,9 +3,9 @@
 #include <exception>
 #include <optional>
 
+#include "client/service_urls.h"
 #include "common/json.h"
 #include "common/text.h"
-#include "client/service_urls.h"
 
 namespace zelvo_coach {
 
@@ -26,8 +26,7 @@ std::optional<json::value> stored_document(const std::string& raw) {
 std::vector<match_ref> _fetch_match_ids(const client::session& session, int count) {
   std::vector<match_ref> refs;
   try {
-    std::string path = "/match-history/v1/history/" +
-                       client::path_segment(session.puuid()) +
+    std::string path = "/match-history/v1/history/" + client::path_segment(session.puuid()) +
                        "?startIndex=0&endIndex=" + std::to_string(count);
     json::value answer = session.pd_get(path, MATCH_HISTORY_TIMEOUT_S);
     if (!answer.is_object()) return refs;
@@ -49,8 +48,7 @@ json::value _fetch_match_detail(const client::session& session, std::string_view
                         MATCH_DETAIL_TIMEOUT_S);
 }
 
-int64_t _migrate_old_matches(sqlite_connection& con, const client::session& session,
-                             int64_t cap) {
+int64_t _migrate_old_matches(sqlite_connection& con, const client::session& session, int64_t cap) {
   const std::string& puuid = session.puuid();
   struct old_row {
     std::string match_id;

@@ -46,8 +46,7 @@ std::vector<match_ref> _fetch_match_ids(const client::session& session, int coun
 // The match-details document: GET /match-details/v1/matches/{matchId}. Throws
 // common::RequestError on a failed request (including a status of 400 or more and a body that
 // is not JSON).
-boost::json::value _fetch_match_detail(const client::session& session,
-                                       std::string_view match_id);
+boost::json::value _fetch_match_detail(const client::session& session, std::string_view match_id);
 
 // Analyses again, up to `cap` of them, the rows of `puuid` whose version is missing or below
 // ANALYSIS_VERSION: from the stored document, or downloaded when there is none. A row whose
@@ -62,9 +61,9 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
 // One synchronisation for the player signed in to the running client (region: lower-case
 // region code). Stores at most `max_new` new matches of the 20 listed, then re-analyses old
 // rows (at most 40; any failure there is ignored and its changes discarded).
-// Throws common::UserError for an invalid region or when there is no lockfile, std::runtime_error for a malformed
-// lockfile, common::RequestError when the tokens or the client version cannot be had; and,
-// with none of this call's new rows kept, the failure of storing a new match
+// Throws common::UserError for an invalid region or when there is no lockfile, std::runtime_error
+// for a malformed lockfile, common::RequestError when the tokens or the client version cannot be
+// had; and, with none of this call's new rows kept, the failure of storing a new match
 // (zelvo_analytics::match_document_error for a document that lacks a required field,
 // sqlite_error) or of opening the store (std::filesystem::filesystem_error, sqlite_error).
 // A failed history request or download is not a failure: those matches are fetched next time.

@@ -51,7 +51,6 @@ std::string fill_text(std::string_view tmpl, std::initializer_list<text_field> f
 
 std::string format_whole(int64_t v) { return std::to_string(v); }
 
-
 // --- Focus pools ------------------------------------------------------------------------------
 
 const std::array<std::string_view, 19> FOCUS_OVERPEEK{

@@ -22,9 +22,9 @@
 #include "common/json_writer.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
+#include "support/emulator_fixture.h"
 #include "support/net_test_client.h"
 #include "support/websocket_test_client.h"
-#include "support/emulator_fixture.h"
 
 extern char** environ;
 

@@ -4,9 +4,9 @@
 
 #include <boost/json.hpp>
 
+#include "client/update_check.h"
 #include "common/json.h"
 #include "emulator/emulator.h"
-#include "client/update_check.h"
 #include "support/emulator_fixture.h"
 
 namespace {

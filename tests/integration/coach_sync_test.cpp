@@ -76,7 +76,8 @@ TEST_F(coach_sync, first_sync_takes_fifteen_and_the_next_the_rest) {
 }
 
 TEST_F(coach_sync, other_queues_are_stored_and_left_out_of_the_evaluation) {
-  std::vector<match_plan> listed = planned_matches(5);  // competitive, unrated, swiftplay, premier, dm
+  std::vector<match_plan> listed =
+      planned_matches(5);  // competitive, unrated, swiftplay, premier, dm
   write_history(listed);
   start_emulator();
   EXPECT_EQ(sync_matches("eu").total, 5);

@@ -12,8 +12,8 @@
 #include "common/json_writer.h"
 #include "common/paths.h"
 #include "emulator/generator/generate.h"
-#include "support/emulator_fixture.h"
 #include "support/coach_test_documents.h"
+#include "support/emulator_fixture.h"
 
 namespace coach_testing {
 

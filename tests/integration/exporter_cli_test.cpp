@@ -84,8 +84,8 @@ TEST_F(ExporterCli, WritesTheSnapshotAndReadsTheCatalogueOnce) {
 
   auto snapshot = common::parse_json(common::read_file(cwd / "inventory_snapshot.json"));
   EXPECT_EQ(common::get_string(snapshot, "puuid"), server->player().puuid);
-  EXPECT_EQ(common::get_string(snapshot, "riot_id"), server->player().game_name + "#" +
-                                                      server->player().game_tag);
+  EXPECT_EQ(common::get_string(snapshot, "riot_id"),
+            server->player().game_name + "#" + server->player().game_tag);
 
   // Each category lists the known owned items in the service's order, duplicates kept and
   // unknown ids left out; the total is the sum of the prices, printed with German grouping.
@@ -98,7 +98,8 @@ TEST_F(ExporterCli, WritesTheSnapshotAndReadsTheCatalogueOnce) {
       {"titles", "de7caa6b-adf7-4588-bbd1-143831e786c6|playertitles"}};
   int64_t sum = 0;
   std::vector<std::string> category_keys;
-  for (const auto& m : common::get_object(snapshot, "inventory")) category_keys.emplace_back(m.key());
+  for (const auto& m : common::get_object(snapshot, "inventory"))
+    category_keys.emplace_back(m.key());
   ASSERT_EQ(category_keys.size(), 5u);
   size_t i = 0;
   for (const auto& [key, source] : categories) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/errors.h"
-#include "common/json.h"
 #include "client/local_session.h"
 #include "client/session.h"
+#include "common/errors.h"
+#include "common/json.h"
 #include "support/emulator_fixture.h"
 
 namespace {

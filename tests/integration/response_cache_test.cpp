@@ -6,12 +6,12 @@
 #include <chrono>
 #include <thread>
 
+#include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/local_time.h"
-#include "client/response_cache.h"
-#include "client/service_urls.h"
 #include "support/emulator_fixture.h"
 
 namespace {
@@ -23,8 +23,9 @@ class ResponseCache : public test_support::emulator_test {
  protected:
   void SetUp() override {
     emulator_test::SetUp();
-    test_support::write_world_file(world, "catalogue/v1/contenttiers.json",
-                                   R"({"status": 200, "data": [{"uuid": "t1", "displayName": "Neu"}]})");
+    test_support::write_world_file(
+        world, "catalogue/v1/contenttiers.json",
+        R"({"status": 200, "data": [{"uuid": "t1", "displayName": "Neu"}]})");
     start_emulator();
     url = client::catalogue_url("/v1/contenttiers");
   }

@@ -21,8 +21,9 @@ inline void write_minimal_world(const std::filesystem::path& world) {
   "region": "eu", "access_token": "test-access-token", "entitlement_token": "test-entitlement",
   "client_version": "release-10.00-shipping-7-1234567"
 })");
-  common::write_file_atomic(world / "catalogue" / "v1" / "version.json",
-                            R"({"status": 200, "data": {"riotClientVersion": "release-10.00-shipping-7-1234567"}})");
+  common::write_file_atomic(
+      world / "catalogue" / "v1" / "version.json",
+      R"({"status": 200, "data": {"riotClientVersion": "release-10.00-shipping-7-1234567"}})");
 }
 
 inline void write_world_file(const std::filesystem::path& world, std::string_view relative,

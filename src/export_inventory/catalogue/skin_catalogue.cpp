@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/json.h"
-#include "common/text.h"
 #include "client/response_cache.h"
 #include "client/service_urls.h"
+#include "common/json.h"
+#include "common/text.h"
 
 namespace export_inventory {
 
@@ -225,19 +225,20 @@ melee_skin_set melee_skin_ids_from(const json::value& answer) {
 }
 
 content_tier_map get_content_tiers() {
-  return content_tiers_from(client::_cached_get_json(client::catalogue_url("/v1/contenttiers"), "content_tiers"));
+  return content_tiers_from(
+      client::_cached_get_json(client::catalogue_url("/v1/contenttiers"), "content_tiers"));
 }
 
 skin_data_map get_skin_data_map() {
-  return skin_data_map_from(
-      client::_cached_get_json(catalogue_list_url("/v1/weapons/skins"), std::string("skin_data_") + client::LANG));
+  return skin_data_map_from(client::_cached_get_json(catalogue_list_url("/v1/weapons/skins"),
+                                                     std::string("skin_data_") + client::LANG));
 }
 
 skin_weapon_map get_skin_weapon_map() {
   // Weapon names only decorate the items; without them the snapshot is still complete.
   try {
-    return skin_weapon_map_from(
-        client::_cached_get_json(catalogue_list_url("/v1/weapons"), std::string("weapons_") + client::LANG));
+    return skin_weapon_map_from(client::_cached_get_json(catalogue_list_url("/v1/weapons"),
+                                                         std::string("weapons_") + client::LANG));
   } catch (const std::exception&) {
     return {};
   }
@@ -248,7 +249,8 @@ melee_skin_set get_melee_skin_ids() {
   // language. Without the set every melee skin is priced as a gun, which is worse than exact but
   // no reason to give up the snapshot.
   try {
-    return melee_skin_ids_from(client::_cached_get_json(client::catalogue_url("/v1/weapons"), "weapons_en"));
+    return melee_skin_ids_from(
+        client::_cached_get_json(client::catalogue_url("/v1/weapons"), "weapons_en"));
   } catch (const std::exception&) {
     return {};
   }

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "client/response_cache.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
-#include "client/response_cache.h"
 #include "support/test_support.h"
 
 namespace export_inventory {

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/errors.h"
-#include "common/json.h"
 #include "client/response_cache.h"
 #include "client/service_urls.h"
+#include "common/errors.h"
+#include "common/json.h"
 #include "export_inventory/inventory/price_tables.h"
 #include "export_inventory/inventory/skin_name.h"
 
@@ -255,9 +255,9 @@ json::object enrich_items(const json::object& owned, const content_tier_map& con
     const item_type& type = ITEM_TYPES[category];
     json::value answer;
     try {
-      answer =
-          client::_cached_get_json(client::catalogue_url(std::string(type.catalogue_path) + "?language=" + client::LANG),
-                           catalogue_cache_key(type));
+      answer = client::_cached_get_json(
+          client::catalogue_url(std::string(type.catalogue_path) + "?language=" + client::LANG),
+          catalogue_cache_key(type));
     } catch (const common::RequestError& failure) {
       std::cout << category_warning(type.key, failure.what()) << std::endl;
       inventory.emplace(type.key, json::array());

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "client/response_cache.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "client/response_cache.h"
 #include "support/test_support.h"
 
 namespace export_inventory {
