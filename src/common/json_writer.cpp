@@ -89,13 +89,27 @@ void write_string(std::string& out, std::string_view s, bool ensure_ascii) {
     if (c < 0x80) {
       ++i;
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
         default:
           if (c < 0x20 || (ensure_ascii && c == 0x7F)) {
             append_u_escape(out, c);
@@ -127,12 +141,24 @@ void newline(std::string& out, const json_style& style, int depth) {
 void write_value(std::string& out, const boost::json::value& v, const json_style& style,
                  int depth) {
   switch (v.kind()) {
-    case boost::json::kind::null: out += "null"; break;
-    case boost::json::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
-    case boost::json::kind::int64: out += std::to_string(v.get_int64()); break;
-    case boost::json::kind::uint64: out += std::to_string(v.get_uint64()); break;
-    case boost::json::kind::double_: out += format_double(v.get_double()); break;
-    case boost::json::kind::string: write_string(out, v.get_string(), style.ensure_ascii); break;
+    case boost::json::kind::null:
+      out += "null";
+      break;
+    case boost::json::kind::bool_:
+      out += v.get_bool() ? "true" : "false";
+      break;
+    case boost::json::kind::int64:
+      out += std::to_string(v.get_int64());
+      break;
+    case boost::json::kind::uint64:
+      out += std::to_string(v.get_uint64());
+      break;
+    case boost::json::kind::double_:
+      out += std::isfinite(v.get_double()) ? format_double(v.get_double()) : "null";
+      break;
+    case boost::json::kind::string:
+      write_string(out, v.get_string(), style.ensure_ascii);
+      break;
     case boost::json::kind::array: {
       const auto& arr = v.get_array();
       if (arr.empty()) {

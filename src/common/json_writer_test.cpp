@@ -15,14 +15,20 @@ TEST(FormatDouble, PythonLayout) {
     const char* expected;
   };
   const row rows[] = {
-      {70.0, "70.0"},        {0.0, "0.0"},
-      {-0.0, "-0.0"},        {0.0001, "0.0001"},
-      {7.5e-05, "7.5e-05"},  {1e16, "1e+16"},
+      {70.0, "70.0"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {0.0001, "0.0001"},
+      {7.5e-05, "7.5e-05"},
+      {1e16, "1e+16"},
       {1e15, "1000000000000000.0"},
       {123456789.125, "123456789.125"},
-      {0.1, "0.1"},          {1.0 / 3.0, "0.3333333333333333"},
-      {-2.5, "-2.5"},        {1.5e300, "1.5e+300"},
-      {5e-324, "5e-324"},    {12.3, "12.3"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {-2.5, "-2.5"},
+      {1.5e300, "1.5e+300"},
+      {5e-324, "5e-324"},
+      {12.3, "12.3"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
       {std::numeric_limits<double>::infinity(), "Infinity"},
       {-std::numeric_limits<double>::infinity(), "-Infinity"},
@@ -38,6 +44,19 @@ TEST(JsonWriter, CompactSeparatorsAndKeyOrder) {
   o["f"] = boost::json::array{};
   EXPECT_EQ(common::to_json_compact(o),
             R"({"b": 1, "a": [1, 2.5, "x", null, true], "e": {}, "f": []})");
+}
+
+TEST(JsonWriter, NonFiniteNumbersBecomeNull) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  boost::json::object o;
+  o["a"] = nan;
+  o["b"] = boost::json::array{inf, -inf, 1.5};
+  const std::string text = common::to_json_compact(o);
+  EXPECT_EQ(text, R"({"a": null, "b": [null, null, 1.5]})");
+  EXPECT_EQ(common::to_json(o, {2, false}),
+            "{\n  \"a\": null,\n  \"b\": [\n    null,\n    null,\n    1.5\n  ]\n}");
+  EXPECT_NO_THROW((void)boost::json::parse(text));
 }
 
 TEST(JsonWriter, IndentedByTwo) {

@@ -8,7 +8,12 @@
 
 namespace common {
 
-std::filesystem::path data_dir() { return home_dir() / ".valorant-zelvo"; }
+std::filesystem::path data_dir() {
+  // env_or_empty gives UTF-8 on every system; the path takes it as such.
+  const std::string own = env_or_empty("ZELVO_DATA_DIR");
+  if (!own.empty()) return std::filesystem::path(std::u8string(own.begin(), own.end()));
+  return home_dir() / ".valorant-zelvo";
+}
 
 std::filesystem::path lockfile_path() {
   std::filesystem::path base = local_app_data_dir();
@@ -50,7 +55,8 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
 
 std::string read_file(const std::filesystem::path& path) {
   // A folder opens as a stream on some systems and then reads as nothing.
-  if (std::filesystem::is_directory(path)) throw std::runtime_error("is a folder: " + path.string());
+  if (std::filesystem::is_directory(path))
+    throw std::runtime_error("is a folder: " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path.string());
   std::string content;

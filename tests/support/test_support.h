@@ -76,8 +76,10 @@ struct isolated_home {
   std::filesystem::path home = root.path() / "home";
   std::filesystem::path local_app_data = root.path() / "localappdata";
   scoped_env home_env{"HOME", (std::filesystem::create_directories(home), home.string())};
-  scoped_env lad_env{"LOCALAPPDATA",
-                     (std::filesystem::create_directories(local_app_data), local_app_data.string())};
+  scoped_env lad_env{"LOCALAPPDATA", (std::filesystem::create_directories(local_app_data),
+                                      local_app_data.string())};
+  // The data folder follows the home folder, whatever the environment the tests run in says.
+  scoped_env data_env{"ZELVO_DATA_DIR", std::nullopt};
 };
 
 namespace detail {
