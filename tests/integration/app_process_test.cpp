@@ -383,8 +383,8 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
 
   // Rebound names.
   for (const std::string& host :
-       {"evil.example:" + p, "localhost", "localhost:" + p + ".evil.example", "127.0.0.2:" + p,
-        "localhost.:" + p, std::string("")}) {
+       {"evil.example:" + p, std::string("localhost"), "localhost:" + p + ".evil.example",
+        "127.0.0.2:" + p, "localhost.:" + p, std::string("")}) {
     EXPECT_EQ(raw_get(*port, "/app_ui.html", "Host: " + host + "\r\n").status, 403) << host;
   }
 
@@ -509,6 +509,7 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   // The browser records the home folder it was started with.
   common::write_file_atomic(browser_script, "#!/bin/sh\nprintf '%s %s\\n' \"$HOME\" \"$1\" >> '" +
                                                 opened.string() + "'\n");
+  ::chmod(browser_script.c_str(), 0755);
   app_process app(run_dir, "", {"--demo"});
   ASSERT_TRUE(app.started());
   std::optional<int> port = app.wait_for_port(60s);
