@@ -154,7 +154,7 @@ void write_value(std::string& out, const boost::json::value& v, const json_style
       out += std::to_string(v.get_uint64());
       break;
     case boost::json::kind::double_:
-      out += format_double(v.get_double());
+      out += std::isfinite(v.get_double()) ? format_double(v.get_double()) : "null";
       break;
     case boost::json::kind::string:
       write_string(out, v.get_string(), style.ensure_ascii);

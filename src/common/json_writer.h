@@ -5,7 +5,9 @@
 //   compact:  {"a": 1, "b": [1, 2]}        (", " and ": " separators)
 //   indent 2: {\n  "a": 1,\n  "b": [\n    1\n  ]\n}   (empty containers stay "{}" / "[]")
 // Doubles are written in shortest round-trip form with Python's layout (70.0, 0.0001, 7.5e-05,
-// 1e+16); NaN and infinities as NaN, Infinity, -Infinity. Integers are written plainly.
+// 1e+16). NaN and infinities are written as null: no JSON reader (the browser's JSON.parse
+// least of all) accepts NaN or Infinity, and no record should hold them. Integers are written
+// plainly.
 
 #include <boost/json/value.hpp>
 #include <string>
@@ -25,7 +27,8 @@ inline std::string to_json_compact(const boost::json::value& v) { return to_json
 // Indented by 2, UTF-8 kept: the form of files written for the player.
 inline std::string to_json_pretty(const boost::json::value& v) { return to_json(v, {2, false}); }
 
-// A double in shortest round-trip form with Python's layout (see above).
+// A double in shortest round-trip form with Python's layout (see above), for texts; NaN and
+// infinities as NaN, Infinity, -Infinity (the JSON writer writes null for them instead).
 std::string format_double(double x);
 
 }  // namespace common

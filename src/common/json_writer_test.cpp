@@ -46,6 +46,19 @@ TEST(JsonWriter, CompactSeparatorsAndKeyOrder) {
             R"({"b": 1, "a": [1, 2.5, "x", null, true], "e": {}, "f": []})");
 }
 
+TEST(JsonWriter, NonFiniteNumbersBecomeNull) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  boost::json::object o;
+  o["a"] = nan;
+  o["b"] = boost::json::array{inf, -inf, 1.5};
+  const std::string text = common::to_json_compact(o);
+  EXPECT_EQ(text, R"({"a": null, "b": [null, null, 1.5]})");
+  EXPECT_EQ(common::to_json(o, {2, false}),
+            "{\n  \"a\": null,\n  \"b\": [\n    null,\n    null,\n    1.5\n  ]\n}");
+  EXPECT_NO_THROW((void)boost::json::parse(text));
+}
+
 TEST(JsonWriter, IndentedByTwo) {
   boost::json::object inner;
   inner["x"] = 70.0;

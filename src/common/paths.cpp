@@ -8,7 +8,12 @@
 
 namespace common {
 
-std::filesystem::path data_dir() { return home_dir() / ".valorant-zelvo"; }
+std::filesystem::path data_dir() {
+  // env_or_empty gives UTF-8 on every system; the path takes it as such.
+  const std::string own = env_or_empty("ZELVO_DATA_DIR");
+  if (!own.empty()) return std::filesystem::path(std::u8string(own.begin(), own.end()));
+  return home_dir() / ".valorant-zelvo";
+}
 
 std::filesystem::path lockfile_path() {
   std::filesystem::path base = local_app_data_dir();

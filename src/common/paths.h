@@ -11,7 +11,10 @@ namespace common {
 // The user's home folder: HOME (USERPROFILE on Windows); the working folder when unset.
 std::filesystem::path home_dir();
 
-// `.valorant-zelvo` in the home folder. Not created here.
+// The system's data folder (cache, image cache, history.json, coach.sqlite): the folder named
+// by the environment variable ZELVO_DATA_DIR when it is set and not empty (the demo keeps its
+// files apart this way, leaving the home folder that the dialogs and the browser see alone),
+// otherwise `.valorant-zelvo` in the home folder. Not created here.
 std::filesystem::path data_dir();
 
 // The folder of the running executable (where web/ and bundled_images/ lie).

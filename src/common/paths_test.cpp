@@ -18,6 +18,14 @@ TEST(Paths, FromTheEnvironment) {
   test_support::scoped_env unset("LOCALAPPDATA", std::nullopt);
   EXPECT_EQ(common::lockfile_path(), fs::path("Riot Games/Riot Client/Config/lockfile"));
   EXPECT_TRUE(fs::exists(common::resource_dir()));
+  {
+    // A data folder of its own leaves the home folder alone.
+    test_support::scoped_env own("ZELVO_DATA_DIR", (env.root.path() / "daten").string());
+    EXPECT_EQ(common::data_dir(), env.root.path() / "daten");
+    EXPECT_EQ(common::home_dir(), env.home);
+  }
+  test_support::scoped_env empty("ZELVO_DATA_DIR", "");
+  EXPECT_EQ(common::data_dir(), env.home / ".valorant-zelvo");
 }
 
 TEST(Paths, AtomicWriteReplacesAndLeavesNoTemporary) {

@@ -16,16 +16,17 @@ std::unique_ptr<demo_session> demo_session::start() {
   try {
     fs::remove_all(demo->folder_);  // left over from an earlier run with the same process id
     const fs::path world = demo->folder_ / "world";
-    const fs::path home = demo->folder_ / "home";
+    const fs::path data = demo->folder_ / "data";
     const fs::path local_app_data = demo->folder_ / "localappdata";
-    fs::create_directories(home);
+    fs::create_directories(data);
     fs::create_directories(local_app_data);
     emulator::generate_world(world, SEED, emulator::world_size::realistic);
 
-    // The program's own files (cache, history, coach database) go to the demo home, never to the
-    // player's real one.
-    emulator::set_environment("HOME", home.string());
-    emulator::set_environment("USERPROFILE", home.string());
+    // The program's own files (cache, history, coach database) go to the demo's data folder,
+    // never to the player's real one. HOME stays as it is: the save dialogs start in the
+    // player's own folders (a file saved into this temporary folder would vanish on exit), and
+    // the browser keeps its own profile.
+    emulator::set_environment("ZELVO_DATA_DIR", data.string());
     emulator::set_environment("LOCALAPPDATA", local_app_data.string());
 
     emulator::emulator_options options;

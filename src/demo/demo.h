@@ -1,8 +1,9 @@
 #pragma once
 // Demo mode (valorant_zelvo_app --demo): a generated world served by the in-process emulator
 // stands in for the Riot Client and the game's services, so the program can be tried without
-// the game. Everything lives in one temporary folder: the world, a home folder (HOME, and
-// USERPROFILE on Windows) and LOCALAPPDATA with the emulator's lockfile.
+// the game. Everything lives in one temporary folder: the world, the data folder
+// (ZELVO_DATA_DIR, see common::data_dir) and LOCALAPPDATA with the emulator's lockfile. The home
+// folder (HOME, USERPROFILE) is left alone, so the dialogs and the browser see the player's own.
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,7 @@ class demo_session {
   // The seed of the demo world.
   static constexpr int SEED = 1;
 
-  // Creates the folder, generates the realistic world (seed 1), sets HOME/USERPROFILE and
+  // Creates the folder, generates the realistic world (seed 1), sets ZELVO_DATA_DIR and
   // LOCALAPPDATA of this process to folders inside it, starts the emulator and applies its
   // service settings to this process's environment. Call before any other thread reads the
   // environment. Throws std::runtime_error (or a filesystem error) when any step fails; what

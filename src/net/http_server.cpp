@@ -12,6 +12,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -51,10 +52,13 @@ struct http_server::impl {
   std::unique_ptr<asio::io_context> ioc;
   std::optional<ssl::context> ssl_ctx;
   std::unique_ptr<tcp::acceptor> acceptor;
+  std::unique_ptr<tcp::acceptor> acceptor_v6;  // [::1], when listened on
   std::vector<std::thread> threads;
   uint16_t port = 0;
 
-  void do_accept();
+  void do_accept(tcp::acceptor& from);
+  // Binds [::1]:port when the system has IPv6; throws on any other failure.
+  void listen_ipv6();
   http_response answer(const http_request& req) const;
   // The refusal of a request with a foreign Host, when the option asks for the check.
   std::optional<http_response> host_refusal(const http_request& req) const;
@@ -268,7 +272,7 @@ std::optional<http_response> http_server::impl::host_refusal(const http_request&
   if (!options.require_local_host) return std::nullopt;
   const std::string* host = req.header("Host");
   std::string p = std::to_string(port);
-  if (!host || (*host != "127.0.0.1:" + p && *host != "localhost:" + p)) {
+  if (!host || (*host != "127.0.0.1:" + p && *host != "localhost:" + p && *host != "[::1]:" + p)) {
     return http_response::text(403, "forbidden host\n");
   }
   return std::nullopt;
@@ -297,17 +301,34 @@ http_response http_server::impl::answer(const http_request& req) const {
   }
 }
 
-void http_server::impl::do_accept() {
-  acceptor->async_accept(asio::make_strand(*ioc), [this](error_code ec, tcp::socket socket) {
+void http_server::impl::do_accept(tcp::acceptor& from) {
+  from.async_accept(asio::make_strand(*ioc), [this, &from](error_code ec, tcp::socket socket) {
     if (ec) {
-      if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+      if (ec == asio::error::operation_aborted || !from.is_open()) return;
     } else if (ssl_ctx) {
       std::make_shared<tls_session>(*this, std::move(socket), *ssl_ctx)->run();
     } else {
       std::make_shared<plain_session>(*this, std::move(socket))->run();
     }
-    do_accept();
+    do_accept(from);
   });
+}
+
+void http_server::impl::listen_ipv6() {
+  tcp::endpoint endpoint(asio::ip::address_v6::loopback(), port);
+  auto v6 = std::make_unique<tcp::acceptor>(asio::make_strand(*ioc));
+  error_code ec;
+  v6->open(endpoint.protocol(), ec);
+  // No IPv6 on this system: 127.0.0.1 is the only loopback address there is.
+  if (ec == asio::error::address_family_not_supported) return;
+  if (ec) throw boost::system::system_error(ec);
+  v6->set_option(asio::ip::v6_only(true), ec);
+  v6->bind(endpoint, ec);
+  if (ec == boost::system::errc::address_not_available) return;  // IPv6 without a ::1 address
+  if (ec) throw boost::system::system_error(ec);
+  v6->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) throw boost::system::system_error(ec);
+  acceptor_v6 = std::move(v6);
 }
 
 http_server::http_server(server_options options, http_handler handler)
@@ -323,6 +344,7 @@ void http_server::start() {
   if (impl_->started) throw std::runtime_error("http_server: started twice");
   impl_->started = true;
   auto& s = *impl_;
+  std::string address = "127.0.0.1";  // for the failure's text
   try {
     s.ioc = std::make_unique<asio::io_context>(s.options.threads);
     if (s.options.tls) {
@@ -339,17 +361,23 @@ void http_server::start() {
     s.acceptor->bind(endpoint);
     s.acceptor->listen(asio::socket_base::max_listen_connections);
     s.port = s.acceptor->local_endpoint().port();
+    if (s.options.listen_ipv6_loopback) {
+      address = "[::1]";
+      s.listen_ipv6();
+    }
   } catch (const std::exception& e) {
+    s.acceptor_v6.reset();
     s.acceptor.reset();
     s.ssl_ctx.reset();
     s.ioc.reset();
     // The system's own words ("Address already in use"), without Boost's source location.
     const auto* sys = dynamic_cast<const boost::system::system_error*>(&e);
-    throw std::runtime_error(std::string("http_server: cannot listen on 127.0.0.1:") +
-                             std::to_string(s.options.port) + ": " +
+    throw std::runtime_error("http_server: cannot listen on " + address + ":" +
+                             std::to_string(s.port ? s.port : s.options.port) + ": " +
                              (sys ? sys->code().message() : std::string(e.what())));
   }
-  s.do_accept();
+  s.do_accept(*s.acceptor);
+  if (s.acceptor_v6) s.do_accept(*s.acceptor_v6);
   int n = s.options.threads < 1 ? 1 : s.options.threads;
   for (int i = 0; i < n; ++i) s.threads.emplace_back([ioc = s.ioc.get()] { ioc->run(); });
 }
@@ -362,7 +390,8 @@ void http_server::stop() {
   for (auto& t : s.threads) t.join();
   s.threads.clear();
   // Destroying the context destroys the handlers still queued, and with them the sessions and
-  // their sockets; the acceptor goes first since it refers to the context.
+  // their sockets; the acceptors go first since they refer to the context.
+  s.acceptor_v6.reset();
   s.acceptor.reset();
   s.ioc.reset();
   s.ssl_ctx.reset();
@@ -371,5 +400,7 @@ void http_server::stop() {
 uint16_t http_server::port() const { return impl_->port; }
 
 bool http_server::is_tls() const { return impl_->options.tls.has_value(); }
+
+bool http_server::listens_on_ipv6() const { return impl_->acceptor_v6 != nullptr; }
 
 }  // namespace net

@@ -29,10 +29,15 @@ struct server_options {
   int threads = 2;                    // threads running the I/O and the handler
   std::size_t body_limit = 8u << 20;  // larger request bodies are refused (413)
   int idle_timeout_s = 60;            // an idle keep-alive connection is closed after this
-  // Refuse (403) a request whose Host header is neither "127.0.0.1:<port>" nor
-  // "localhost:<port>", so that pages of other sites cannot reach the server through a
-  // rebound name.
+  // Refuse (403) a request whose Host header is not "127.0.0.1:<port>", "localhost:<port>" or
+  // "[::1]:<port>", so that pages of other sites cannot reach the server through a rebound
+  // name.
   bool require_local_host = false;
+  // Listen on [::1] as well, on the same port, where the system has IPv6: "localhost" may
+  // resolve to ::1 first, and another program listening there would get the requests. A system
+  // without IPv6 (no ::1 address, no IPv6 sockets) serves on 127.0.0.1 alone; any other failure
+  // to bind ::1 (the port taken there) fails start().
+  bool listen_ipv6_loopback = false;
   // Set: WebSocket upgrade requests (plain HTTP only) are handed to this handler, after the Host
   // check, instead of the request handler; see net/websocket.h. Unset: they reach the request
   // handler like any other request. On a TLS listener an accepted upgrade is answered 501.
@@ -46,8 +51,9 @@ class http_server {
   http_server(const http_server&) = delete;
   http_server& operator=(const http_server&) = delete;
 
-  // Binds 127.0.0.1:port and starts the threads. Throws std::runtime_error when the address
-  // cannot be bound, the TLS identity is unusable, or the server was started before.
+  // Binds 127.0.0.1:port (and [::1]:port, see listen_ipv6_loopback) and starts the threads.
+  // Throws std::runtime_error when an address cannot be bound, the TLS identity is unusable, or
+  // the server was started before.
   void start();
 
   // Closes the listener and every open connection (answers being delayed are not sent), and joins
@@ -57,6 +63,8 @@ class http_server {
   // The bound port (after start()).
   uint16_t port() const;
   bool is_tls() const;
+  // Whether the server also listens on [::1] (after start()).
+  bool listens_on_ipv6() const;
 
   struct impl;
 

@@ -5,11 +5,14 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/core/buffers_prefix.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 
 #include "net/websocket_session.h"
 
@@ -22,6 +25,9 @@ namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 using error_code = boost::system::error_code;
+
+// The most read from the socket in one step; a large message is read in many.
+constexpr std::size_t READ_CHUNK = 1u << 20;
 
 class websocket_session : public websocket_connection,
                           public std::enable_shared_from_this<websocket_session> {
@@ -40,7 +46,9 @@ class websocket_session : public websocket_connection,
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(bhttp::field::server, "zelvo"); }));
-    ws_.read_message_max(handlers_.message_limit);
+    // The limit is kept here rather than by Beast, which would close the connection; see
+    // on_read().
+    ws_.read_message_max(0);
     ws_.async_accept(request_,
                      beast::bind_front_handler(&websocket_session::on_accept, shared_from_this()));
   }
@@ -83,22 +91,45 @@ class websocket_session : public websocket_connection,
   }
 
   void do_read() {
-    ws_.async_read(buffer_,
-                   beast::bind_front_handler(&websocket_session::on_read, shared_from_this()));
+    ws_.async_read_some(buffer_, READ_CHUNK,
+                        beast::bind_front_handler(&websocket_session::on_read, shared_from_this()));
   }
 
+  // A message arrives in pieces. Once it grows beyond the limit, only its start is kept and the
+  // rest is read and dropped, so that the sender gets an answer and the connection goes on.
   void on_read(error_code ec, std::size_t) {
     if (ec) return finish();
-    std::string message = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    if (handlers_.on_message) {
-      try {
-        handlers_.on_message(shared_from_this(), std::move(message));
-      } catch (...) {
-        // A failing handler must not take the connection down with it.
+    if (!oversized_ && buffer_.size() > handlers_.message_limit) oversized_ = true;
+    if (oversized_) {
+      if (prefix_.size() < OVERSIZED_PREFIX_BYTES) {
+        std::size_t take = std::min(buffer_.size(), OVERSIZED_PREFIX_BYTES - prefix_.size());
+        prefix_ += beast::buffers_to_string(beast::buffers_prefix(take, buffer_.data()));
       }
+      buffer_.consume(buffer_.size());
+    }
+    if (!ws_.is_message_done()) return do_read();
+
+    if (oversized_) {
+      oversized_ = false;
+      std::string prefix = std::move(prefix_);
+      prefix_.clear();
+      deliver(handlers_.on_oversized, std::move(prefix));
+    } else {
+      std::string message = beast::buffers_to_string(buffer_.data());
+      buffer_.consume(buffer_.size());
+      deliver(handlers_.on_message, std::move(message));
     }
     do_read();
+  }
+
+  void deliver(const std::function<void(const websocket_ptr&, std::string)>& handler,
+               std::string text) {
+    if (!handler) return;
+    try {
+      handler(shared_from_this(), std::move(text));
+    } catch (...) {
+      // A failing handler must not take the connection down with it.
+    }
   }
 
   void do_write() {
@@ -147,6 +178,8 @@ class websocket_session : public websocket_connection,
   std::string target_;
   websocket_handlers handlers_;
   beast::flat_buffer buffer_;
+  bool oversized_ = false;  // the message being read is above the limit
+  std::string prefix_;      // the start of that message
   std::deque<std::string> queue_;
   bool opened_ = false;
   bool closing_ = false;

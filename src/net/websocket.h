@@ -34,13 +34,21 @@ class websocket_connection {
 
 using websocket_ptr = std::shared_ptr<websocket_connection>;
 
+// How much of the start of a message above the limit is kept for on_oversized: enough for the
+// members a sender puts first (a call's id).
+inline constexpr std::size_t OVERSIZED_PREFIX_BYTES = 4096;
+
 struct websocket_handlers {
   // One complete text or binary message.
   std::function<void(const websocket_ptr&, std::string message)> on_message;
-  // Once, when the connection has ended for any reason: closed by either side, failed, a
-  // message above the limit. Not called for connections cut by http_server::stop().
+  // A message larger than message_limit, once it has been read to its end: the connection stays
+  // open, the message's bytes beyond the first OVERSIZED_PREFIX_BYTES are dropped as they
+  // arrive (memory stays bounded by the limit), and this handler gets the kept start so that it
+  // can answer the sender. Unset: such a message is dropped without a word.
+  std::function<void(const websocket_ptr&, std::string prefix)> on_oversized;
+  // Once, when the connection has ended for any reason: closed by either side, failed. Not
+  // called for connections cut by http_server::stop().
   std::function<void(const websocket_ptr&)> on_close;
-  // A larger incoming message ends the connection (close code 1009).
   std::size_t message_limit = 16u << 20;
 };
 

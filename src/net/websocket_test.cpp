@@ -46,6 +46,9 @@ struct echo_server {
         std::thread([c, text] { c->send_text(text + "!"); }).join();
         if (text == "bye") c->close();
       };
+      h.on_oversized = [](const websocket_ptr& c, std::string prefix) {
+        c->send_text("zu groß: " + std::to_string(prefix.size()) + " " + prefix.substr(0, 8));
+      };
       h.on_close = [this](const websocket_ptr&) {
         std::lock_guard lock(mutex);
         ++closed;
@@ -90,13 +93,19 @@ TEST(websocket, server_side_close_after_the_queued_messages) {
   EXPECT_TRUE(s.wait_closed(1));
 }
 
-TEST(websocket, message_above_the_limit_ends_the_connection) {
+TEST(websocket, message_above_the_limit_is_reported_and_the_connection_stays) {
   echo_server s(64);
   websocket_test_client c;
   ASSERT_EQ(c.connect(s.server.port(), "/ws", s.host(), ""), 101);
-  ASSERT_TRUE(c.send(std::string(65, 'y')));
-  EXPECT_EQ(c.receive(5s), std::nullopt);
-  EXPECT_TRUE(s.wait_closed(1));
+  // Just above the limit, and far above it (read in many pieces): the handler gets the start.
+  ASSERT_TRUE(c.send("{\"id\": 7," + std::string(60, 'y')));
+  EXPECT_EQ(c.receive(5s), "zu groß: 69 {\"id\": 7");
+  ASSERT_TRUE(c.send("abcdefgh" + std::string(5u << 20, 'z')));
+  EXPECT_EQ(c.receive(5s), "zu groß: " + std::to_string(OVERSIZED_PREFIX_BYTES) + " abcdefgh");
+  // A message at the limit is an ordinary one, and the connection carries on.
+  ASSERT_TRUE(c.send(std::string(64, 'k')));
+  EXPECT_EQ(c.receive(5s), std::string(64, 'k'));
+  EXPECT_EQ(s.closed, 0);
 }
 
 TEST(websocket, refusals_are_plain_answers_and_reach_no_handler) {

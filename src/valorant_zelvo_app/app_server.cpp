@@ -73,7 +73,7 @@ struct app_server::impl {
   net::websocket_decision decide_upgrade(const net::http_request& req) {
     if (req.path() != BRIDGE_PATH)
       return net::websocket_decision::refuse(net::http_response::text(404, "not found\n"));
-    if (!is_own_origin(req.header("Origin"))) {
+    if (is_foreign_fetch(req) || !is_own_origin(req.header("Origin"))) {
       return net::websocket_decision::refuse(net::http_response::text(403, "forbidden origin\n"));
     }
     net::websocket_handlers handlers;
@@ -84,6 +84,7 @@ struct app_server::impl {
         connection->send_text(std::move(*refusal));
         return;
       }
+      const json::value id = std::get<bridge_call>(parsed).id;
       calls->begin();
       try {
         std::thread([calls, conn = connection,
@@ -96,8 +97,12 @@ struct app_server::impl {
         }).detach();
       } catch (...) {
         calls->end();
-        connection->send_text(error_message(nullptr, "Aufruf konnte nicht gestartet werden"));
+        connection->send_text(error_message(id, "Aufruf konnte nicht gestartet werden"));
       }
+    };
+    handlers.on_oversized = [limit = options.max_message_bytes](
+                                const net::websocket_ptr& connection, std::string prefix) {
+      connection->send_text(oversized_message(prefix, limit));
     };
     handlers.on_close = [on_closed = options.on_bridge_closed](const net::websocket_ptr&) {
       if (on_closed) on_closed();
@@ -112,11 +117,12 @@ app_server::app_server(app_server_options options) : impl_(std::make_shared<impl
   so.port = impl_->options.port;
   so.threads = 2;
   so.require_local_host = true;
+  so.listen_ipv6_loopback = true;
   impl* self = impl_.get();
   so.websocket = [self](const net::http_request& req) { return self->decide_upgrade(req); };
   impl_->server = std::make_unique<net::http_server>(
-      so, [root = impl_->options.web_root](const net::http_request& req) {
-        return serve_static(root, req);
+      so, [self, root = impl_->options.web_root](const net::http_request& req) {
+        return serve_static(root, req, self->server->port());
       });
 }
 

@@ -21,7 +21,8 @@ std::string message(const json::value& id, std::string_view key, json::value pay
 std::variant<bridge_call, std::string> parse_bridge_message(std::string_view text) {
   std::optional<json::value> parsed = common::try_parse_json(text);
   if (!parsed || !parsed->is_object()) {
-    return error_message(nullptr, "Nachricht ist kein JSON-Objekt");
+    return error_message(parsed ? json::value(nullptr) : leading_id(text),
+                         "Nachricht ist kein JSON-Objekt");
   }
   json::object& obj = parsed->get_object();
   bridge_call call;
@@ -36,6 +37,48 @@ std::variant<bridge_call, std::string> parse_bridge_message(std::string_view tex
     call.args = std::move(args->value().get_array());
   }
   return call;
+}
+
+json::value leading_id(std::string_view text) {
+  std::size_t i = 0;
+  const auto skip_blanks = [&] {
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) {
+      ++i;
+    }
+  };
+  const auto expect = [&](std::string_view word) {
+    skip_blanks();
+    if (text.substr(i, word.size()) != word) return false;
+    i += word.size();
+    return true;
+  };
+  if (!expect("{") || !expect("\"id\"") || !expect(":")) return nullptr;
+  skip_blanks();
+  std::size_t end = i;
+  if (i < text.size() && text[i] == '"') {
+    for (end = i + 1; end < text.size() && text[end] != '"'; ++end) {
+      if (text[end] == '\\') ++end;
+    }
+    if (end >= text.size()) return nullptr;  // cut off inside the text
+    ++end;
+  } else {
+    while (end < text.size() &&
+           std::string_view("-+.0123456789eE").find(text[end]) != std::string_view::npos) {
+      ++end;
+    }
+    // A number that runs to the end of the text may have been cut off.
+    if (end == i || end >= text.size()) return nullptr;
+  }
+  std::optional<json::value> id = common::try_parse_json(text.substr(i, end - i));
+  if (!id || !(id->is_number() || id->is_string())) return nullptr;
+  return *id;
+}
+
+std::string oversized_message(std::string_view prefix, std::size_t limit_bytes) {
+  return error_message(leading_id(prefix),
+                       "Die Daten sind zu groß für die Übertragung (höchstens " +
+                           std::to_string(limit_bytes >> 20) + " MiB).");
 }
 
 std::string result_message(const json::value& id, json::value result) {

@@ -35,6 +35,11 @@ TEST(BridgeProtocol, AnswersUnusableMessagesWithAnError) {
   };
   const row rows[] = {
       {"kein json", R"({"id": null, "error": "Nachricht ist kein JSON-Objekt"})"},
+      // Cut off: still answered with the id it starts with, so the page's call ends.
+      {R"({"id": 12, "op": "save_json", "args": ["{)",
+       R"({"id": 12, "error": "Nachricht ist kein JSON-Objekt"})"},
+      {R"( { "id" : "k\"7", "op": )",
+       R"({"id": "k\"7", "error": "Nachricht ist kein JSON-Objekt"})"},
       {"[1, 2]", R"({"id": null, "error": "Nachricht ist kein JSON-Objekt"})"},
       {R"({"id": 3})", R"({"id": 3, "error": "Nachricht ohne Operation"})"},
       {R"({"id": 3, "op": 5})", R"({"id": 3, "error": "Nachricht ohne Operation"})"},
@@ -46,6 +51,29 @@ TEST(BridgeProtocol, AnswersUnusableMessagesWithAnError) {
     ASSERT_TRUE(std::holds_alternative<std::string>(p)) << r.text;
     EXPECT_EQ(std::get<std::string>(p), r.answer);
   }
+}
+
+TEST(BridgeProtocol, LeadingIdIsReadOnlyWhenWhole) {
+  struct row {
+    const char* text;
+    const char* id;
+  };
+  const row rows[] = {
+      {R"({"id": 5, "op")", "5"},
+      {R"({"id":-2.5e3,)", "-2500.0"},
+      {R"({"id": "x", )", R"("x")"},
+      {R"({"id": 12)", "null"},   // the number may go on beyond the cut
+      {R"({"id": "ab)", "null"},  // cut inside the text
+      {R"({"op": "x", "id": 5})", "null"},
+      {R"({"id": {"a": 1}, )", "null"},
+      {R"({"id": 1-2, )", "null"},
+      {R"([{"id": 5}])", "null"},
+      {"", "null"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(common::to_json_compact(leading_id(r.text)), r.id) << r.text;
+  EXPECT_EQ(oversized_message(R"({"id": 9, "op": "zelvo_save_video", "args": ["AAAA)", 512u << 20),
+            R"({"id": 9, "error": "Die Daten sind zu gro\u00df f\u00fcr die \u00dcbertragung )"
+            R"((h\u00f6chstens 512 MiB)."})");
 }
 
 TEST(BridgeProtocol, Messages) {

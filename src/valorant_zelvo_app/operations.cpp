@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "client/service_urls.h"
 #include "client/update_check.h"
 #include "common/error_boundary.h"
 #include "common/text.h"
@@ -57,6 +58,16 @@ json::object coach_get_overview(const std::optional<std::string>& region,
   }
 }
 
-json::object check_for_update() { return client::check_for_update(); }
+json::object check_for_update() {
+  json::object out = client::check_for_update();
+  // The address comes from the network and the pages open it: only an https link is passed
+  // on; anything else (http, file:, javascript:) becomes the program's own download page.
+  if (json::value* url = out.if_contains("download_url"); url && url->is_string()) {
+    if (!common::starts_with(common::to_lower_ascii(url->get_string()), "https://")) {
+      *url = client::download_page_url();
+    }
+  }
+  return out;
+}
 
 }  // namespace valorant_zelvo_app

@@ -30,7 +30,10 @@ boost::json::object export_inventory_data(const std::optional<std::string>& regi
 boost::json::object coach_get_overview(const std::optional<std::string>& region,
                                        const coach_module& coach = app_coach());
 
-// The update check's record, unchanged (see client/update_check.h).
+// The update check's record (see client/update_check.h), unchanged except for a download_url
+// that is not an https link (ASCII case ignored): the pages open that address, which comes from
+// the network, so anything else is replaced by the download page address
+// (client::download_page_url()).
 boost::json::object check_for_update();
 
 }  // namespace valorant_zelvo_app

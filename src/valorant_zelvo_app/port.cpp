@@ -2,6 +2,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 
 #include <string>
 
@@ -11,6 +12,20 @@ namespace {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+
+// The server listens on [::1] too where there is IPv6 (see app_server.h): a port another
+// program holds there counts as taken. A system without IPv6 has nothing to hold.
+bool can_bind_ipv6_loopback(asio::io_context& ioc, uint16_t port) {
+  boost::system::error_code ec;
+  tcp::socket socket(ioc);
+  socket.open(tcp::v6(), ec);
+  if (ec) return ec == asio::error::address_family_not_supported;
+  socket.set_option(asio::ip::v6_only(true), ec);
+  socket.bind({asio::ip::address_v6::loopback(), port}, ec);
+  boost::system::error_code ignored;
+  socket.close(ignored);
+  return !ec || ec == boost::system::errc::address_not_available;
+}
 
 // Binds a fresh socket without SO_REUSEADDR, as the server's own listener will be bound: a port
 // still held by another listener must count as taken.
@@ -26,7 +41,7 @@ bool can_bind(asio::io_context& ioc, uint16_t port) {
   socket.bind(results.begin()->endpoint(), ec);
   boost::system::error_code ignored;
   socket.close(ignored);
-  return !ec;
+  return !ec && can_bind_ipv6_loopback(ioc, port);
 }
 
 }  // namespace

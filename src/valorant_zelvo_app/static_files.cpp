@@ -57,26 +57,57 @@ std::optional<fs::path> resolve_static_path(const fs::path& web_root,
   }
 }
 
-net::http_response serve_static(const fs::path& web_root, const net::http_request& req) {
-  try {
-    if (req.method != "GET") {
-      net::http_response out = net::http_response::text(405, "method not allowed\n");
-      out.headers.emplace_back("Allow", "GET");
-      return out;
-    }
-    std::optional<fs::path> file = resolve_static_path(web_root, req.path());
-    if (!file) return net::http_response::text(404, "not found\n");
-    net::http_response out;
-    out.status = 200;
-    out.body = common::read_file(*file);
-    out.headers.emplace_back("Content-Type", net::content_type_for(*file));
-    // The pages change with the program; a cached old page would call operations that changed.
-    out.headers.emplace_back("Cache-Control", "no-store");
-    out.headers.emplace_back("X-Content-Type-Options", "nosniff");
+bool is_foreign_fetch(const net::http_request& req) {
+  const std::string* site = req.header("Sec-Fetch-Site");
+  return site && (*site == "cross-site" || *site == "same-site");
+}
+
+net::header_fields security_headers(uint16_t port) {
+  const std::string p = std::to_string(port);
+  return {
+      {"Content-Security-Policy",
+       "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
+       "media-src 'self' blob:; connect-src 'self' ws://localhost:" +
+           p + " ws://127.0.0.1:" + p +
+           "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},
+      {"X-Frame-Options", "DENY"},
+      {"Cross-Origin-Opener-Policy", "same-origin"},
+      {"X-Content-Type-Options", "nosniff"},
+  };
+}
+
+namespace {
+
+net::http_response answer(const fs::path& web_root, const net::http_request& req) {
+  if (is_foreign_fetch(req)) return net::http_response::text(403, "forbidden\n");
+  if (req.method != "GET") {
+    net::http_response out = net::http_response::text(405, "method not allowed\n");
+    out.headers.emplace_back("Allow", "GET");
     return out;
-  } catch (...) {
-    return net::http_response::text(500, "internal error\n");
   }
+  std::optional<fs::path> file = resolve_static_path(web_root, req.path());
+  if (!file) return net::http_response::text(404, "not found\n");
+  net::http_response out;
+  out.status = 200;
+  out.body = common::read_file(*file);
+  out.headers.emplace_back("Content-Type", net::content_type_for(*file));
+  // The pages change with the program; a cached old page would call operations that changed.
+  out.headers.emplace_back("Cache-Control", "no-store");
+  return out;
+}
+
+}  // namespace
+
+net::http_response serve_static(const fs::path& web_root, const net::http_request& req,
+                                uint16_t port) {
+  net::http_response out;
+  try {
+    out = answer(web_root, req);
+  } catch (...) {
+    out = net::http_response::text(500, "internal error\n");
+  }
+  for (auto& header : security_headers(port)) out.headers.push_back(std::move(header));
+  return out;
 }
 
 }  // namespace valorant_zelvo_app

@@ -355,7 +355,7 @@ TEST_F(old_rows, forty_per_call_by_default) {
   EXPECT_TRUE(old_ids().empty());
 }
 
-TEST_F(old_rows, a_failure_commits_nothing) {
+TEST_F(old_rows, an_unreadable_stored_document_is_given_up_and_the_others_go_on) {
   match_plan good;
   good.id = "a-good";
   store_old(good, "NULL");
@@ -372,10 +372,10 @@ TEST_F(old_rows, a_failure_commits_nothing) {
   }
   {
     sqlite_connection con = _db();
-    EXPECT_THROW(_migrate_old_matches(con, offline_session()),
-                 zelvo_analytics::match_document_error);
+    // Only the readable row counts; the other is given up with its old analysis kept.
+    EXPECT_EQ(_migrate_old_matches(con, offline_session()), 1);
   }
-  EXPECT_EQ(old_ids(), (std::vector<std::string>{"a-good", "b-bad"}));
+  EXPECT_TRUE(old_ids().empty());
 }
 
 }  // namespace

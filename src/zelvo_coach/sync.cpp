@@ -6,6 +6,7 @@
 #include "client/service_urls.h"
 #include "common/json.h"
 #include "common/text.h"
+#include "zelvo_analytics/match_document.h"
 
 namespace zelvo_coach {
 
@@ -74,15 +75,20 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
         doc.reset();
       }
     }
-    if (!doc) {
-      // Nothing to analyse from: keep the old figures and stop asking for this match.
-      sqlite_statement give_up(con, "UPDATE matches SET version = ? WHERE match_id = ?");
-      give_up.bind(1, ANALYSIS_VERSION).bind(2, row.match_id);
-      con.begin_write();
-      give_up.step();
-      continue;
+    if (doc) {
+      try {
+        if (_summarize_and_store(con, *doc, puuid)) ++redone;
+        continue;
+      } catch (const zelvo_analytics::match_document_error&) {
+        // A document the analysis cannot read would stop the migration at this row at every
+        // synchronisation; it is given up like a document that cannot be had.
+      }
     }
-    if (_summarize_and_store(con, *doc, puuid)) ++redone;
+    // Nothing to analyse from: keep the old figures and stop asking for this match.
+    sqlite_statement give_up(con, "UPDATE matches SET version = ? WHERE match_id = ?");
+    give_up.bind(1, ANALYSIS_VERSION).bind(2, row.match_id);
+    con.begin_write();
+    give_up.step();
   }
   con.commit();
   return redone;
@@ -106,8 +112,14 @@ sync_result sync_matches(std::string_view region, int64_t max_new) {
     } catch (const std::exception&) {
       continue;  // not stored, so the next synchronisation asks again
     }
-    // A failure here leaves the call's rows uncommitted; closing the connection drops them.
-    if (_summarize_and_store(con, doc, result.puuid)) ++result.new_matches;
+    try {
+      if (_summarize_and_store(con, doc, result.puuid)) ++result.new_matches;
+    } catch (const zelvo_analytics::match_document_error&) {
+      // One unreadable document must not stop every later synchronisation while it stays in
+      // the list: it is not stored, and asked for again next time. A database failure still
+      // ends the call, leaving its rows uncommitted.
+      continue;
+    }
   }
   con.commit();
 

@@ -11,9 +11,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/json.hpp>
 #include <chrono>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -158,6 +160,46 @@ class page {
   int port_ = 0;
   int next_id_ = 1;
 };
+
+// One request sent as written (no client normalising its path) to 127.0.0.1 or [::1]; the
+// answer's status line and headers, and its body. Empty when no answer came.
+struct raw_answer {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+
+raw_answer raw_request(const asio::ip::address& address, int port, const std::string& target,
+                       const std::string& headers = {}) {
+  raw_answer out;
+  asio::io_context ioc;
+  asio::ip::tcp::socket socket(ioc);
+  boost::system::error_code ec;
+  socket.connect({address, static_cast<uint16_t>(port)}, ec);
+  if (ec) return out;
+  const std::string host = headers.find("Host:") == std::string::npos
+                               ? "Host: localhost:" + std::to_string(port) + "\r\n"
+                               : std::string();
+  const std::string request =
+      "GET " + target + " HTTP/1.1\r\n" + host + headers + "Connection: close\r\n\r\n";
+  asio::write(socket, asio::buffer(request), ec);
+  std::string all;
+  char buf[8192];
+  while (!ec) {
+    std::size_t n = socket.read_some(asio::buffer(buf), ec);
+    all.append(buf, n);
+  }
+  size_t split = all.find("\r\n\r\n");
+  if (all.rfind("HTTP/1.1 ", 0) != 0 || split == std::string::npos) return out;
+  out.status = std::stoi(all.substr(9, 3));
+  out.head = all.substr(0, split);
+  out.body = all.substr(split + 4);
+  return out;
+}
+
+raw_answer raw_get(int port, const std::string& target, const std::string& headers = {}) {
+  return raw_request(asio::ip::make_address_v4("127.0.0.1"), port, target, headers);
+}
 
 class AppProcess : public test_support::emulator_test {
  protected:
@@ -313,6 +355,125 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   EXPECT_EQ(app.err(), "");
 }
 
+TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
+  start_emulator();
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "45931");
+  app_process app(run_dir, "");
+  ASSERT_TRUE(app.started());
+  std::optional<int> port = app.wait_for_port();
+  ASSERT_TRUE(port) << app.out() << app.err();
+  const std::string p = std::to_string(*port);
+  const std::string origin = "http://localhost:" + p;
+
+  // The page carries the policy that keeps it out of other sites' frames.
+  raw_answer start_page = raw_get(*port, "/app_ui.html");
+  ASSERT_EQ(start_page.status, 200);
+  for (const std::string& header :
+       {"Content-Security-Policy: default-src 'self'; script-src 'self'; style-src 'self'; "
+        "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self' ws://localhost:" +
+            p + " ws://127.0.0.1:" + p +
+            "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'",
+        std::string("X-Frame-Options: DENY"),
+        std::string("Cross-Origin-Opener-Policy: same-origin"),
+        std::string("X-Content-Type-Options: nosniff")}) {
+    EXPECT_NE(start_page.head.find("\r\n" + header + "\r\n"), std::string::npos) << header;
+  }
+  EXPECT_EQ(raw_get(*port, "/app_ui.html", "Sec-Fetch-Site: cross-site\r\n").status, 403);
+  EXPECT_EQ(raw_get(*port, "/app_ui.html", "Sec-Fetch-Site: same-origin\r\n").status, 200);
+
+  // Rebound names.
+  for (const std::string& host :
+       {"evil.example:" + p, std::string("localhost"), "localhost:" + p + ".evil.example",
+        "127.0.0.2:" + p, "localhost.:" + p, std::string("")}) {
+    EXPECT_EQ(raw_get(*port, "/app_ui.html", "Host: " + host + "\r\n").status, 403) << host;
+  }
+
+  // Paths out of web/ in every spelling; a link inside web/ that leads out of it.
+  const fs::path web = fs::path(ZELVO_BIN_DIR) / "web";
+  const fs::path link = web / ("zz-link-" + std::to_string(::getpid()));
+  const fs::path secret = home.root.path() / "geheim.txt";
+  common::write_file_atomic(secret, "geheim");
+  fs::create_symlink(secret, link);
+  for (const std::string& target :
+       {std::string("/../valorant_zelvo_app"), std::string("/%2e%2e/valorant_zelvo_app"),
+        std::string("/%2E%2E%2Fvalorant_zelvo_app"), std::string("/..\\valorant_zelvo_app"),
+        std::string("/..%5cvalorant_zelvo_app"), std::string("/./../valorant_zelvo_app"),
+        std::string("//etc/passwd"), std::string("/%2Fetc%2Fpasswd"),
+        "/" + secret.string().substr(1), std::string("/etc/passwd"),
+        std::string("/web/../../valorant_zelvo_app"), std::string("/C:%5cWindows%5cwin.ini"),
+        std::string("/app_ui.html%00.png"), "/" + link.filename().string(),
+        "http://localhost:" + p + "/../valorant_zelvo_app"}) {
+    raw_answer r = raw_get(*port, target);
+    EXPECT_EQ(r.status, 404) << target;
+    EXPECT_EQ(r.body.find("geheim"), std::string::npos) << target;
+    EXPECT_EQ(r.body.find("ELF"), std::string::npos) << target;
+  }
+  fs::remove(link);
+
+  page p1;
+  ASSERT_EQ(p1.connect(*port, origin), 101);
+
+  // Calls of the wrong shape: an error result each, never an end.
+  struct call_row {
+    const char* op;
+    json::array args;
+  };
+  const call_row wrong[] = {
+      {"save_image", {42}},
+      {"save_images_batch", {"kein array", 7}},
+      {"save_images_batch", {json::array{1, nullptr, "data:,"}}},
+      {"zelvo_save_video", {true, json::object{}}},
+      {"open_link", {json::array{"https://x"}}},
+      {"export_inventory_data", {json::array{"eu"}}},
+      {"save_json", {json::object{{"a", 1}}}},
+      {"__proto__", {}},
+      {"constructor", {}},
+  };
+  for (const call_row& c : wrong) {
+    json::value answer = p1.call(c.op, c.args);
+    EXPECT_FALSE(answer == json::value("<no answer>")) << c.op;
+    EXPECT_FALSE(app.exited(0ms)) << c.op;
+  }
+  EXPECT_EQ(common::get_string(p1.call("save_image", {42}), "error")
+                .rfind("Bild konnte nicht gespeichert werden: ", 0),
+            0u);
+  EXPECT_EQ(common::get_string(p1.call("__proto__"), "error"), "Unbekannte Operation: __proto__");
+
+  // 200 calls at once, each answered once with its own id.
+  std::vector<int> ids;
+  for (int i = 0; i < 200; ++i) {
+    ids.push_back(i % 10 == 0 ? p1.send("check_for_update", {})
+                              : p1.send("open_link", {"mailto:x@example.com"}));
+  }
+  std::set<int> answered;
+  for (int i = 0; i < 200; ++i) {
+    json::value msg = p1.next();
+    ASSERT_TRUE(msg.is_object()) << "answer " << i << " missing";
+    EXPECT_TRUE(answered.insert(static_cast<int>(common::get_int(msg, "id", -1))).second);
+    EXPECT_TRUE(msg.as_object().contains("result")) << common::to_json_compact(msg);
+  }
+  EXPECT_EQ(answered, std::set<int>(ids.begin(), ids.end()));
+
+  // Connections that are not the page's bridge come and go without ending the program.
+  {
+    page foreign;
+    EXPECT_EQ(foreign.connect(*port, "http://evil.example"), 403);
+    asio::io_context ioc;
+    asio::ip::tcp::socket half(ioc);
+    half.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<uint16_t>(*port)});
+    asio::write(half, asio::buffer(std::string("GET /bridge HTTP/1.1\r\nUpgr")));
+  }
+  EXPECT_FALSE(app.exited(300ms));
+  EXPECT_TRUE(
+      json_equal(p1.call("open_link", {"ftp://x"}), json::object{{"error", "Ungültiger Link."}}));
+
+  // Only the end of the page's own bridge ends it.
+  EXPECT_TRUE(p1.close());
+  std::optional<int> status = app.exited(10s);
+  ASSERT_TRUE(status) << app.out();
+  EXPECT_EQ(*status, 0);
+}
+
 TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
   constexpr int FIRST = 30931;
   test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(FIRST));
@@ -345,10 +506,23 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   fs::create_directories(tmp);
   test_support::scoped_env tmpdir("TMPDIR", tmp.string());
   test_support::scoped_env first_port("ZELVO_FIRST_PORT", "31931");
+  // The browser records the home folder it was started with.
+  common::write_file_atomic(browser_script, "#!/bin/sh\nprintf '%s %s\\n' \"$HOME\" \"$1\" >> '" +
+                                                opened.string() + "'\n");
+  ::chmod(browser_script.c_str(), 0755);
   app_process app(run_dir, "", {"--demo"});
   ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.wait_for_port(60s)) << app.out() << app.err();
-  EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its home and its lockfile
+  std::optional<int> port = app.wait_for_port(60s);
+  ASSERT_TRUE(port) << app.out() << app.err();
+  EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its data folder and its lockfile
+  // The demo keeps its files apart without touching the home folder that the browser and the
+  // save dialogs see (a file saved into the demo's folder would vanish with it).
+  page p;
+  ASSERT_EQ(p.connect(*port, "http://localhost:" + std::to_string(*port)), 101);
+  EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
+                         json::object{{"success", true}}));
+  for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(common::read_file(opened), home.home.string() + " https://playvalorant.com/\n");
   app.interrupt();
   std::optional<int> status = app.exited(20s);
   ASSERT_TRUE(status) << app.out();

@@ -6,8 +6,10 @@
 
 #include "client/update_check.h"
 #include "common/json.h"
+#include "common/json_writer.h"
 #include "emulator/emulator.h"
 #include "support/emulator_fixture.h"
+#include "valorant_zelvo_app/operations.h"
 
 namespace {
 
@@ -68,6 +70,29 @@ TEST_F(UpdateCheck, MissingMembers) {
   manifest(R"({"latest_version": "2.2", "download_url": "", "notes": null})");
   expected["notes"] = nullptr;
   EXPECT_TRUE(json_equal(client::check_for_update(), expected));
+}
+
+TEST_F(UpdateCheck, TheProgramPassesOnlyHttpsDownloadLinksToThePages) {
+  start_emulator();
+  const struct {
+    const char* manifest_url;
+    std::string expected;
+  } rows[] = {
+      {"HTTPS://example.com/zelvo.zip", "HTTPS://example.com/zelvo.zip"},
+      {"http://example.com/zelvo.zip", download_page()},
+      {"javascript:alert(1)", download_page()},
+      {"file:///C:/Windows/System32/calc.exe", download_page()},
+      {" https://example.com/x", download_page()},
+  };
+  for (const auto& r : rows) {
+    json::object m{{"latest_version", "2.2"}, {"download_url", r.manifest_url}};
+    manifest(common::to_json_compact(m));
+    json::object answer = valorant_zelvo_app::check_for_update();
+    EXPECT_EQ(common::get_string(answer, "download_url"), r.expected) << r.manifest_url;
+    std::string keys;
+    for (const auto& member : answer) keys += std::string(member.key()) + " ";
+    EXPECT_EQ(keys, "update_available current_version latest_version download_url notes ");
+  }
 }
 
 TEST_F(UpdateCheck, FailuresGiveNoUpdate) {

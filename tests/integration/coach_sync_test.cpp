@@ -170,15 +170,53 @@ TEST_F(coach_sync, history_failure_still_reanalyses_and_counts) {
   EXPECT_EQ(rows_where("version = 3 AND raw IS NOT NULL"), 2);
 }
 
-TEST_F(coach_sync, unreadable_new_document_fails_the_sync_and_keeps_none_of_its_rows) {
+// A document the analysis cannot read (a round without its number).
+boost::json::value unreadable_match(const match_plan& plan) {
+  boost::json::value broken = make_match(plan);
+  broken.as_object()["roundResults"].as_array()[0].as_object().erase("roundNum");
+  return broken;
+}
+
+TEST_F(coach_sync, unreadable_new_document_is_skipped_and_the_others_are_stored) {
   std::vector<match_plan> listed = planned_matches(3);
   write_history(listed);
-  boost::json::value broken = make_match(listed[2]);
-  broken.as_object()["roundResults"].as_array()[0].as_object().erase("roundNum");
-  write_document(listed[2].id, broken);
+  write_document(listed[1].id, unreadable_match(listed[1]));
   start_emulator();
-  EXPECT_THROW(sync_matches("eu"), zelvo_analytics::match_document_error);
-  EXPECT_TRUE(stored_ids().empty());
+  sync_result first = sync_matches("eu");
+  EXPECT_EQ(first.new_matches, 2);
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"m-1000", "m-1002"}));
+
+  // Still listed, it is asked for again, and the sync keeps working around it.
+  server->clear_requests();
+  sync_result second = sync_matches("eu");
+  EXPECT_EQ(second.new_matches, 0);
+  EXPECT_EQ(second.total, 2);
+  EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1001"}));
+}
+
+TEST_F(coach_sync, unreadable_stored_document_is_given_up_and_the_migration_goes_on) {
+  std::vector<match_plan> listed = planned_matches(3);
+  write_history(listed);
+  start_emulator();
+  sync_matches("eu");
+  // All three rows from an older analysis; the middle one's stored document cannot be analysed.
+  {
+    sqlite_connection con = _db();
+    con.exec("UPDATE matches SET version = 2, data = '{\"old\": 1}'");
+    sqlite_statement raw(con, "UPDATE matches SET raw = NULL WHERE match_id = 'm-1001'");
+    raw.step();
+  }
+  write_document(listed[1].id, unreadable_match(listed[1]));
+  server->clear_requests();
+  sync_matches("eu");
+  EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1001"}));
+  EXPECT_EQ(rows_where("version = 3 AND data <> '{\"old\": 1}'"), 2);
+  EXPECT_EQ(rows_where("match_id = 'm-1001' AND version = 3 AND data = '{\"old\": 1}'"), 1);
+
+  // Given up: the next synchronisation neither downloads nor analyses it again.
+  server->clear_requests();
+  sync_matches("eu");
+  EXPECT_TRUE(detail_requests().empty());
 }
 
 TEST_F(coach_sync, client_session_failures_reach_the_caller) {

@@ -78,6 +78,8 @@ struct isolated_home {
   scoped_env home_env{"HOME", (std::filesystem::create_directories(home), home.string())};
   scoped_env lad_env{"LOCALAPPDATA", (std::filesystem::create_directories(local_app_data),
                                       local_app_data.string())};
+  // The data folder follows the home folder, whatever the environment the tests run in says.
+  scoped_env data_env{"ZELVO_DATA_DIR", std::nullopt};
 };
 
 namespace detail {

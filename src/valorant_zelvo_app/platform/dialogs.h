@@ -47,7 +47,9 @@ std::optional<std::filesystem::path> ask_folder(const folder_dialog_options& opt
 std::filesystem::path with_default_extension(const std::filesystem::path& chosen,
                                              const std::string& extension);
 
-// The native dialogs behind ask_save_path / ask_folder (one implementation per platform).
+// The native dialogs behind ask_save_path / ask_folder (one implementation per platform). The
+// save dialog asks before replacing an existing file, about the final name with the default
+// extension added (typing "card" where "card.png" exists asks about "card.png").
 std::optional<std::filesystem::path> native_save_dialog(const save_dialog_options& options);
 std::optional<std::filesystem::path> native_folder_dialog(const folder_dialog_options& options);
 

@@ -40,22 +40,42 @@ std::optional<fs::path> run_zenity(const std::vector<std::string>& argv) {
   return path_from_utf8(chosen);
 }
 
+// Asks whether an existing file may be replaced: true for yes, false for no.
+bool confirm_replace(const save_dialog_options& options, const fs::path& file) {
+  child_result r =
+      run_and_capture({"zenity", "--question", "--modal", "--no-markup", "--title=" + options.title,
+                       "--ok-label=Ersetzen", "--cancel-label=Abbrechen",
+                       "--text=Die Datei „" + path_to_utf8(file.filename()) +
+                           "“ gibt es schon.\nMöchtest du sie ersetzen?"});
+  if (r.exit_code == 0) return true;
+  if (r.exit_code == 1) return false;
+  throw std::runtime_error("Dialog konnte nicht angezeigt werden (zenity-Status " +
+                           std::to_string(r.exit_code) + ")");
+}
+
 }  // namespace
 
 std::optional<fs::path> native_save_dialog(const save_dialog_options& options) {
   fs::path proposed =
       existing_dir_or_home(options.initial_dir) / path_from_utf8(options.initial_file);
-  std::vector<std::string> argv = {"zenity",
-                                   "--file-selection",
-                                   "--save",
-                                   "--confirm-overwrite",
-                                   "--modal",
-                                   "--title=" + options.title,
-                                   "--filename=" + path_to_utf8(proposed)};
-  if (!options.file_type_pattern.empty()) {
-    argv.push_back("--file-filter=" + options.file_type_label + " | " + options.file_type_pattern);
+  // zenity's own overwrite question would ask about the name as typed ("card"), while the file
+  // written is the one with the default extension ("card.png"); so the question is ours, about
+  // the final name. Declining it goes back to the dialog.
+  for (;;) {
+    std::vector<std::string> argv = {
+        "zenity",  "--file-selection",         "--save",
+        "--modal", "--title=" + options.title, "--filename=" + path_to_utf8(proposed)};
+    if (!options.file_type_pattern.empty()) {
+      argv.push_back("--file-filter=" + options.file_type_label + " | " +
+                     options.file_type_pattern);
+    }
+    std::optional<fs::path> chosen = run_zenity(argv);
+    if (!chosen) return std::nullopt;
+    fs::path final_path = with_default_extension(*chosen, options.default_extension);
+    std::error_code ec;
+    if (!fs::exists(final_path, ec) || confirm_replace(options, final_path)) return final_path;
+    proposed = final_path;
   }
-  return run_zenity(argv);
 }
 
 std::optional<fs::path> native_folder_dialog(const folder_dialog_options& options) {
