@@ -305,10 +305,16 @@ void http_server::impl::do_accept(tcp::acceptor& from) {
   from.async_accept(asio::make_strand(*ioc), [this, &from](error_code ec, tcp::socket socket) {
     if (ec) {
       if (ec == asio::error::operation_aborted || !from.is_open()) return;
-    } else if (ssl_ctx) {
-      std::make_shared<tls_session>(*this, std::move(socket), *ssl_ctx)->run();
     } else {
-      std::make_shared<plain_session>(*this, std::move(socket))->run();
+      // Answers and bridge replies are small: sent at once, they do not wait for the peer's
+      // delayed acknowledgement (about 40 ms on loopback).
+      error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      if (ssl_ctx) {
+        std::make_shared<tls_session>(*this, std::move(socket), *ssl_ctx)->run();
+      } else {
+        std::make_shared<plain_session>(*this, std::move(socket))->run();
+      }
     }
     do_accept(from);
   });

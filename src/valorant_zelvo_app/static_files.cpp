@@ -66,7 +66,8 @@ net::header_fields security_headers(uint16_t port) {
   const std::string p = std::to_string(port);
   return {
       {"Content-Security-Policy",
-       "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
+       "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data: blob: "
+       "https:; "
        "media-src 'self' blob:; connect-src 'self' ws://localhost:" +
            p + " ws://127.0.0.1:" + p +
            "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},

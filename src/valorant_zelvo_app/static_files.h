@@ -25,8 +25,9 @@ std::optional<std::filesystem::path> resolve_static_path(const std::filesystem::
 bool is_foreign_fetch(const net::http_request& req);
 
 // The headers every answer of the page server carries: a Content-Security-Policy that allows
-// only the program's own origin (scripts, styles and fonts from web/, images as data: and blob:
-// URIs, media from blob: URIs, the bridge on ws://localhost:PORT or ws://127.0.0.1:PORT) and
+// only the program's own origin (scripts, styles and fonts from web/, images from data: and blob:
+// URIs and the catalogue's https links, media from blob: URIs, the bridge on ws://localhost:PORT
+// or ws://127.0.0.1:PORT, and on [::1] through 'self', since CSP takes no IPv6 literal) and
 // forbids framing, X-Frame-Options DENY, Cross-Origin-Opener-Policy same-origin and
 // X-Content-Type-Options nosniff. Inline scripts and styles are not allowed: the pages keep
 // them in files of their own.

@@ -102,7 +102,7 @@ TEST_F(StaticFiles, EveryAnswerForbidsFramingAndForeignSites) {
         serve_static(web, get("/nichts.html"), PORT)}) {
     EXPECT_STREQ(header_of(r, "Content-Security-Policy"),
                  "default-src 'self'; script-src 'self'; style-src 'self'; "
-                 "img-src 'self' data: blob:; media-src 'self' blob:; "
+                 "img-src 'self' data: blob: https:; media-src 'self' blob:; "
                  "connect-src 'self' ws://localhost:8931 ws://127.0.0.1:8931; "
                  "frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
     EXPECT_STREQ(header_of(r, "X-Frame-Options"), "DENY");

@@ -257,7 +257,7 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   auto start_page = http.get(origin + "/app_ui.html");
   ASSERT_TRUE(start_page.ok) << start_page.error;
   EXPECT_EQ(start_page.status, 200);
-  EXPECT_NE(start_page.body.find("bridge.js"), std::string::npos);
+  EXPECT_NE(start_page.body.find("js/main.js"), std::string::npos);
   EXPECT_EQ(
       http.get(origin + "/app_ui.html", {{"Host", "evil.example:" + std::to_string(*port)}}).status,
       403);
@@ -370,7 +370,8 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
   ASSERT_EQ(start_page.status, 200);
   for (const std::string& header :
        {"Content-Security-Policy: default-src 'self'; script-src 'self'; style-src 'self'; "
-        "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self' ws://localhost:" +
+        "img-src 'self' data: blob: https:; media-src 'self' blob:; connect-src 'self' "
+        "ws://localhost:" +
             p + " ws://127.0.0.1:" + p +
             "; frame-ancestors 'none'; base-uri 'none'; form-action 'none'",
         std::string("X-Frame-Options: DENY"),

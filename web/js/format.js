@@ -79,3 +79,8 @@ export function rankName(name) {
 export const WEEKDAYS = ["Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"];
 export const WEEKDAY_NAMES = ["Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"];
 export const SLOT_NAMES = { morning: "Morgens", afternoon: "Nachmittags", evening: "Abends", night: "Nachts" };
+
+// The download address of an update comes from the network: only an https link is offered.
+export function isHttpsLink(url) {
+  return typeof url === "string" && /^https:\/\//i.test(url);
+}

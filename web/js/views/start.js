@@ -5,6 +5,7 @@ import { call } from "../../bridge.js";
 import { h, clear } from "../dom.js";
 import { state, subscribe } from "../state.js";
 import { regions, setRegion, runExport, runCoach } from "../actions.js";
+import { isHttpsLink } from "../format.js";
 
 const REGION_NAMES = { eu: "Europa (eu)", na: "Nordamerika (na)", ap: "Asien-Pazifik (ap)",
   kr: "Korea (kr)", latam: "Lateinamerika (latam)", br: "Brasilien (br)" };
@@ -65,8 +66,11 @@ function renderBanners() {
   clear(els.banners);
   const update = state.update;
   if (update?.update_available) {
-    const button = h("button", { type: "button", class: "primary", text: "Herunterladen" });
-    button.addEventListener("click", () => call("open_link", update.download_url));
+    let button = null;
+    if (isHttpsLink(update.download_url)) {
+      button = h("button", { type: "button", class: "primary", text: "Herunterladen" });
+      button.addEventListener("click", () => call("open_link", update.download_url));
+    }
     els.banners.append(h("div", { class: "banner banner-update", id: "update-banner", role: "status" },
       h("div", null,
         h("strong", { text: `Neue Version ${update.latest_version} verfügbar` }),

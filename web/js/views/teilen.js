@@ -3,6 +3,7 @@
 
 import { call } from "../../bridge.js";
 import { h } from "../dom.js";
+import { isHttpsLink } from "../format.js";
 import { drawLocker, drawItemCard, makeCanvas, base64Of, recordWebm, encodeGif, topSkins, withImages, fontsReady } from "../share.js";
 
 const BATCH_SIZE = 6;
@@ -129,7 +130,7 @@ export function render(root, state) {
 function linksCard(state) {
   const out = h("p", { class: "share-result", id: "share-link-result", role: "status" });
   const links = [...LINKS];
-  if (state.update?.download_url) links.unshift(["Valorant Zelvo herunterladen", state.update.download_url]);
+  if (isHttpsLink(state.update?.download_url)) links.unshift(["Valorant Zelvo herunterladen", state.update.download_url]);
   return h("section", { class: "panel share-card", id: "card-links" }, h("h3", { text: "Links" }),
     h("div", { class: "stack" }, links.map(([label, url]) => {
       const b = h("button", { type: "button", class: "link-button", "data-url": url, text: label });
