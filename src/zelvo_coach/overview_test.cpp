@@ -23,21 +23,6 @@ namespace json = boost::json;
 using test_docs::match_plan;
 using test_docs::stored_record;
 
-// Sets the machine's time zone for one test.
-class scoped_tz {
- public:
-  explicit scoped_tz(const char* tz) : env_(std::make_unique<test_support::scoped_env>("TZ", tz)) {
-    ::tzset();
-  }
-  ~scoped_tz() {
-    env_.reset();
-    ::tzset();
-  }
-
- private:
-  std::unique_ptr<test_support::scoped_env> env_;
-};
-
 json::object played(int64_t ms, bool won) { return json::object{{"won", won}, {"_played_at", ms}}; }
 
 TEST(coach_overview, win_rate_rounds_half_to_even) {
@@ -53,7 +38,7 @@ TEST(coach_overview, win_rate_rounds_half_to_even) {
 }
 
 TEST(coach_overview, best_time_slots_and_weekdays_in_local_time) {
-  scoped_tz utc("UTC");
+  test_support::scoped_time_zone utc("UTC");
   json::array matches{
       played(1747634340000, true),   // Mon 05:59 night
       played(1747634400000, true),   // Mon 06:00 morning
@@ -80,7 +65,7 @@ TEST(coach_overview, best_time_slots_and_weekdays_in_local_time) {
 }
 
 TEST(coach_overview, best_time_follows_the_machine_time_zone) {
-  scoped_tz plus_two("UTC-2");  // POSIX notation: two hours east of UTC
+  test_support::scoped_time_zone plus_two("UTC-2");  // POSIX notation: two hours east of UTC
   json::array matches{
       played(1747627140000, true),   // Mon 03:59 UTC = 05:59 local: night
       played(1747627200000, true),   // Mon 04:00 UTC = 06:00 local: morning
@@ -95,7 +80,7 @@ TEST(coach_overview, best_time_follows_the_machine_time_zone) {
 }
 
 TEST(coach_overview, eight_evening_matches_with_one_and_three_wins) {
-  scoped_tz utc("UTC");
+  test_support::scoped_time_zone utc("UTC");
   for (int wins : {1, 3}) {
     json::array matches;
     for (int i = 0; i < 8; ++i) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <atomic>
 #include <boost/json.hpp>
@@ -67,6 +68,25 @@ class scoped_env {
  private:
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// Sets the machine's time zone (TZ) for one test and restores the earlier one afterwards; the C
+// library reads TZ anew at both ends.
+class scoped_time_zone {
+ public:
+  explicit scoped_time_zone(const char* tz) {
+    env_.emplace("TZ", tz);
+    ::tzset();
+  }
+  ~scoped_time_zone() {
+    env_.reset();
+    ::tzset();
+  }
+  scoped_time_zone(const scoped_time_zone&) = delete;
+  scoped_time_zone& operator=(const scoped_time_zone&) = delete;
+
+ private:
+  std::optional<scoped_env> env_;
 };
 
 // A temporary HOME and LOCALAPPDATA for one test, so the data folder and the lockfile are the

@@ -22,16 +22,6 @@ constexpr int64_t DAY_MS = 86400000;
 // Tuesday 2025-05-20 12:00 UTC.
 constexpr int64_t TUESDAY_NOON_UTC = 1747742400000;
 
-// Runs the test in a chosen time zone and restores the process's afterwards.
-class time_zone {
- public:
-  explicit time_zone(const char* tz) : env_("TZ", tz) { ::tzset(); }
-  ~time_zone() { ::tzset(); }
-
- private:
-  test_support::scoped_env env_;
-};
-
 match_lookups test_lookups() {
   match_lookups l;
   l.agents.emplace("jett", agent_entry{"Jett", "jett.png", "Duellant"});
@@ -156,7 +146,7 @@ TEST(MatchStats, StartRecordAndARunWithoutMatches) {
 }
 
 TEST(MatchStats, SumsAgentsRolesMapsAndResults) {
-  time_zone utc("UTC0");
+  test_support::scoped_time_zone utc("UTC0");
   match_spec won{.map = "/ascent", .kills = 20, .agent = "jett", .course = "OOE"};
   match_spec lost{.map = "/bind", .won = false, .kills = 20, .agent = "sage"};
   match_spec unknown_map{.map = "/elsewhere", .kills = 25, .agent = "nobody"};
@@ -222,7 +212,7 @@ TEST(MatchStats, StreaksOfAgentsAndResults) {
 }
 
 TEST(MatchStats, MatchLengthsRoundHalfToEven) {
-  time_zone utc("UTC0");
+  test_support::scoped_time_zone utc("UTC0");
   match_spec long_win{.map = "/bind", .length_ms = 1234500, .course = "OEOO-"};
   match_spec even_half{.map = "/ascent", .length_ms = 2500};
   match_spec short_win{.map = "/bind", .length_ms = 1500};
@@ -246,7 +236,7 @@ TEST(MatchStats, MatchLengthsRoundHalfToEven) {
 
 TEST(MatchStats, SundayLateEveningInLocalTime) {
   // Sunday 2025-05-18 23:30 in Central European Summer Time is 21:30 UTC.
-  time_zone cet("CET-1CEST,M3.5.0,M10.5.0/3");
+  test_support::scoped_time_zone cet("CET-1CEST,M3.5.0,M10.5.0/3");
   match_spec sunday{.start_ms = 1747603800000};
   const json::object r = run({sunday});
   EXPECT_EQ(text(r, "hour_counts"), R"({"23": 1})");
@@ -264,7 +254,7 @@ TEST(MatchStats, SundayLateEveningInLocalTime) {
 }
 
 TEST(MatchStats, DaysFirstMatchesBusiestDayAndGaps) {
-  time_zone utc("UTC0");
+  test_support::scoped_time_zone utc("UTC0");
   // Listed newest first: on Tuesday the later match (won) comes before the earlier one (lost).
   const int64_t tue = TUESDAY_NOON_UTC;
   const json::object r =

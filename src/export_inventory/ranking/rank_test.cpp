@@ -17,21 +17,6 @@ namespace json = boost::json;
 using common::parse_json;
 using test_support::json_equal;
 
-// Sets the machine's time zone for one test.
-class scoped_tz {
- public:
-  explicit scoped_tz(const char* tz) : env_(std::make_unique<test_support::scoped_env>("TZ", tz)) {
-    ::tzset();
-  }
-  ~scoped_tz() {
-    env_.reset();
-    ::tzset();
-  }
-
- private:
-  std::unique_ptr<test_support::scoped_env> env_;
-};
-
 TEST(EstimatePercentile, FollowsTheCurveForEveryTier) {
   const double expected[] = {1.3,  2.7,  4.0,  7.7,  11.3, 15.0, 21.7, 28.3, 35.0,
                              43.3, 51.7, 60.0, 66.7, 73.3, 80.0, 84.0, 88.0, 92.0,
@@ -169,7 +154,7 @@ TEST(RankInfo, MalformedRankDataThrows) {
 }
 
 TEST(RankHistory, OldestFirstWithLocalDatesAndNullForMissingFields) {
-  scoped_tz utc("UTC");
+  test_support::scoped_time_zone utc("UTC");
   const tier_table tiers = competitive_tier_names_from(parse_json(TIERS));
   // Newest, middle, oldest, as the service lists them.
   const json::array history = rank_history_from(parse_json(R"({"Matches": [
@@ -187,7 +172,7 @@ TEST(RankHistory, OldestFirstWithLocalDatesAndNullForMissingFields) {
   ])")));
 
   // The date is the local one: late evening in New York is already the next day in UTC.
-  scoped_tz new_york("America/New_York");
+  test_support::scoped_time_zone new_york("America/New_York");
   const json::array evening = rank_history_from(
       parse_json(R"({"Matches": [{"MatchStartTime": 1741312800000}]})"), tiers);  // 02:00 UTC
   EXPECT_EQ(common::get_string(evening.at(0), "date"), "06.03.2025");
