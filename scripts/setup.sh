@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake make ccache pkg-config
+  git g++ cmake make ccache pkg-config
   libboost1.81-dev libboost-json1.81-dev
   libcurl4-openssl-dev libssl-dev libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

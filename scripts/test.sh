@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the whole suite on the optimised build, then the unit
-# tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test: the whole suite on the optimised build, then once more
+# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer, where the
+# programs the process-level and browser tests start are the sanitized builds too.
 # ZELVO_SKIP_SANITIZE=1 leaves the second pass out (for quick local runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,9 +16,9 @@ ctest --preset default -j2 --timeout 600
 
 if [[ "${ZELVO_SKIP_SANITIZE:-0}" != "1" ]]; then
   echo
-  echo "== Unit tests under AddressSanitizer + UndefinedBehaviorSanitizer =="
+  echo "== Every test under AddressSanitizer + UndefinedBehaviorSanitizer =="
   cmake --preset sanitize >/dev/null
-  cmake --build --preset sanitize --target unit_tests
+  cmake --build --preset sanitize
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset sanitize -j2 --timeout 900
 fi
