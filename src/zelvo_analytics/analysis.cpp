@@ -1,6 +1,7 @@
 #include "zelvo_analytics/analysis.h"
 
 #include <algorithm>
+#include <boost/json/monotonic_resource.hpp>
 #include <limits>
 #include <map>
 #include <string>
@@ -61,9 +62,9 @@ std::string to_upper_ascii(std::string s) {
   return s;
 }
 
-json::value string_or_null(const opt_string& s) {
-  if (s) return json::value(*s);
-  return nullptr;
+json::value string_or_null(const opt_string& s, const json::storage_ptr& sp) {
+  if (s) return json::value(*s, sp);
+  return json::value(nullptr, sp);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -135,19 +136,17 @@ struct prepared_match {
   const kill_list no_kills{};
 };
 
-uint32_t nonempty_id(id_table& ids, const std::string& s) {
-  return s.empty() ? NO_ID : ids.add(std::string_view(s));
-}
+uint32_t nonempty_id(id_table& ids, std::string_view s) { return s.empty() ? NO_ID : ids.add(s); }
 
 prepared_match::prepared_match(const match_document& match) : doc(match) {
-  for (const match_player& pl : match.players) players.add(std::string_view(pl.subject));
+  for (const match_player& pl : match.players) players.add(pl.subject);
 
   kills.reserve(match.kills.size());
   for (const kill_event& k : match.kills) {
     kill_ref r{&k, k.round_time, players.add(k.killer), players.add(k.victim), 0, 0};
     r.assists_begin = static_cast<uint32_t>(assistants.size());
-    for (const std::string& a : k.assistants) {
-      assistants.push_back(players.add(std::string_view(a)));
+    for (std::string_view a : k.assistants) {
+      assistants.push_back(players.add(a));
     }
     r.assists_end = static_cast<uint32_t>(assistants.size());
     kills.push_back(r);
@@ -236,14 +235,14 @@ uint32_t attacking_team(int64_t round_num, uint32_t first_half_atk,
 }
 
 json::object death_location(const round_result& round, const kill_event& death, bool traded,
-                            bool overpeek) {
-  json::object o;
+                            bool overpeek, const json::storage_ptr& sp) {
+  json::object o(9, sp);
   o["round"] = round.round_num;
   o["roundTime"] = death.round_time;
   o["x"] = death.x;
   o["y"] = death.y;
-  o["weapon"] = string_or_null(death.damage_item);
-  o["type"] = string_or_null(death.damage_type);
+  o["weapon"] = string_or_null(death.damage_item, sp);
+  o["type"] = string_or_null(death.damage_type, sp);
   o["traded"] = traded;
   o["ability"] = death.damage_type == "Ability";
   o["overpeek"] = overpeek;
@@ -274,8 +273,9 @@ namespace {
 // How a player id stands to the analysed player P.
 enum : uint8_t { STRANGER = 0, TEAMMATE = 1, OPPONENT = 2 };
 
-// The analysis record of the player `me` (an entry of p.doc.players).
-json::object analyze_prepared(const prepared_match& p, const match_player& me) {
+// The analysis record of the player `me` (an entry of p.doc.players), allocated from `sp`.
+json::object analyze_prepared(const prepared_match& p, const match_player& me,
+                              const json::storage_ptr& sp) {
   const match_document& match = p.doc;
 
   // 1. The player's teams; the round kills are in `p`.
@@ -310,7 +310,7 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
         e.damage_item->empty()) {
       continue;
     }
-    std::string weapon = to_upper_ascii(*e.damage_item);
+    std::string weapon = to_upper_ascii(std::string(*e.damage_item));
     auto it = std::find_if(weapon_counts.begin(), weapon_counts.end(),
                            [&](const auto& entry) { return entry.first == weapon; });
     if (it == weapon_counts.end()) {
@@ -358,9 +358,9 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
   int64_t plants = 0;
   int64_t defuses = 0;
   int64_t first_death_time_sum = 0;
-  json::array clutch_situations;
-  json::array death_locations;
-  json::array rounds_detail;
+  json::array clutch_situations(sp);
+  json::array death_locations(sp);
+  json::array rounds_detail(sp);
   rounds_detail.reserve(match.rounds.size());
 
   for (size_t i = 0; i < match.rounds.size(); ++i) {
@@ -418,7 +418,7 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
           }
         }
         if (traded) ++deaths_traded;
-        death_locations.push_back(death_location(r, *death->event, traded, overpeek));
+        death_locations.push_back(death_location(r, *death->event, traded, overpeek, sp));
       }
       if (my_kills > 0 || got_assist || death == nullptr || traded) ++kast_rounds;
 
@@ -445,7 +445,7 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
           const int64_t alive = static_cast<int64_t>(opponents - dead_opponents);
           if (alive >= 1) {
             ++clutches_won;
-            clutch_situations.push_back(json::array{r.round_num, alive});
+            clutch_situations.push_back(json::array({r.round_num, alive}, sp));
           }
         }
       }
@@ -459,7 +459,7 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
         break;
       }
     }
-    json::object detail(7);
+    json::object detail(7, sp);
     detail["round"] = r.round_num;
     if (first_half_atk != NO_ID) {
       detail["side"] =
@@ -513,10 +513,10 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
   }
   const bool won_match = winner != nullptr && p.team_list[winner - match.teams.data()] == my_team;
 
-  json::object rec(38);
+  json::object rec(38, sp);
   rec["puuid"] = me.subject;
-  rec["team"] = my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(my_team));
-  rec["agent"] = string_or_null(me.character_id);
+  rec["team"] = my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(my_team), sp);
+  rec["agent"] = string_or_null(me.character_id, sp);
   if (me.competitive_tier) {
     rec["tier"] = *me.competitive_tier;
   } else {
@@ -544,13 +544,13 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
   rec["death_locations"] = std::move(death_locations);
   rec["primary_weapon"] = primary_weapon;
   rec["primary_weapon_kills"] = primary_weapon_kills;
-  json::object weapon_kills(weapon_counts.size());
+  json::object weapon_kills(weapon_counts.size(), sp);
   for (const auto& [weapon, count] : weapon_counts) weapon_kills[weapon] = count;
   rec["weapon_kills"] = std::move(weapon_kills);
   rec["rounds_detail"] = std::move(rounds_detail);
   rec["adr"] = per_round(total_damage, n);
   rec["total_damage"] = total_damage;
-  json::object multikills(4);
+  json::object multikills(4, sp);
   multikills["2"] = multi[0];
   multikills["3"] = multi[1];
   multikills["4"] = multi[2];
@@ -560,12 +560,19 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me) {
   rec["plants"] = plants;
   rec["defuses"] = defuses;
   rec["trades_for_team"] = trades_for_team;
-  rec["first_half_atk"] =
-      first_half_atk == NO_ID ? json::value(nullptr) : json::value(p.teams.name(first_half_atk));
-  rec["score"] = json::array{own_team ? own_team->rounds_won : int64_t{0},
-                             enemy_team ? enemy_team->rounds_won : int64_t{0}};
+  rec["first_half_atk"] = first_half_atk == NO_ID ? json::value(nullptr)
+                                                  : json::value(p.teams.name(first_half_atk), sp);
+  rec["score"] = json::array({own_team ? own_team->rounds_won : int64_t{0},
+                              enemy_team ? enemy_team->rounds_won : int64_t{0}},
+                             sp);
   rec["won"] = won_match;
   return rec;
+}
+
+// The records of one analysis are built in one arena: they are made of a few thousand small
+// values that live and die together, and the arena lives as long as any value made from it.
+json::storage_ptr record_storage() {
+  return json::make_shared_resource<json::monotonic_resource>();
 }
 
 const match_player* find_player(const match_document& match, std::string_view puuid) {
@@ -582,7 +589,7 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   const match_player* me = find_player(match, puuid);
   if (me == nullptr) return std::nullopt;
   const prepared_match prepared(match);
-  return analyze_prepared(prepared, *me);
+  return analyze_prepared(prepared, *me, record_storage());
 }
 
 std::optional<json::object> analyze_player(const json::value& match, std::string_view puuid) {
@@ -591,12 +598,13 @@ std::optional<json::object> analyze_player(const json::value& match, std::string
 
 json::array analyze_all(const match_document& match) {
   const prepared_match prepared(match);
-  json::array out;
+  const json::storage_ptr sp = record_storage();
+  json::array out(sp);
   out.reserve(match.players.size());
   for (const match_player& p : match.players) {
     // The first entry with this subject, as analyze_player takes it: a subject listed twice
     // gives two equal records.
-    out.push_back(analyze_prepared(prepared, *find_player(match, p.subject)));
+    out.push_back(analyze_prepared(prepared, *find_player(match, p.subject), sp));
   }
   return out;
 }

@@ -59,7 +59,7 @@ using kill_groups = std::map<int64_t, std::vector<const kill_event*>>;
 kill_groups _round_kills(const match_document& match);
 
 // Subject -> teamId (null when absent) of every player; a later entry overrides an earlier one.
-using team_map = std::unordered_map<std::string, opt_string>;
+using team_map = std::unordered_map<std::string_view, opt_string>;
 team_map _team_of(const match_document& match);
 
 }  // namespace zelvo_analytics

@@ -743,8 +743,8 @@ TEST(RoundKills, GroupsByRoundSortedStablyByTime) {
   add_kill(doc, 2, 300, "d", "x");
   add_kill(doc, 2, 100, "e", "x");
   doc["kills"].as_array().push_back(json::object{{"killer", "f"}});
-  const zelvo_analytics::match_document match =
-      zelvo_analytics::read_match_document(json::value(doc));
+  const json::value value(doc);
+  const zelvo_analytics::match_document match = zelvo_analytics::read_match_document(value);
   const auto groups = zelvo_analytics::_round_kills(match);
   auto killers = [&](int64_t round) {
     std::string s;

@@ -15,7 +15,12 @@ namespace {
 opt_string optional_string(const json::value& v, std::string_view key) {
   const json::value* field = common::find_field(v, key);
   if (field == nullptr || !field->is_string()) return std::nullopt;
-  return std::string(field->get_string());
+  return std::string_view(field->get_string());
+}
+
+// A string member, or "" when it is absent, null or not a string.
+std::string_view string_or_empty(const json::value& v, std::string_view key) {
+  return optional_string(v, key).value_or(std::string_view());
 }
 
 std::string where(std::string_view list, size_t index) {
@@ -26,10 +31,10 @@ match_info read_info(const json::value& doc) {
   const json::value* info = common::find_field(doc, "matchInfo");
   match_info out;
   if (info == nullptr) return out;
-  out.match_id = common::get_string(*info, "matchId");
+  out.match_id = string_or_empty(*info, "matchId");
   out.game_start_millis = common::get_int(*info, "gameStartMillis", 0);
-  out.queue_id = common::get_string(*info, "queueID");
-  out.map_id = common::get_string(*info, "mapId");
+  out.queue_id = string_or_empty(*info, "queueID");
+  out.map_id = string_or_empty(*info, "mapId");
   return out;
 }
 
@@ -40,7 +45,7 @@ match_player read_player(const json::value& v, size_t index) {
     throw match_document_error("Match-Daten unvollständig: " + where("players", index) +
                                " hat kein \"subject\"");
   }
-  p.subject = std::string(subject->get_string());
+  p.subject = subject->get_string();
   p.team_id = optional_string(v, "teamId");
   p.character_id = optional_string(v, "characterId");
   if (const json::value* tier = common::find_field(v, "competitiveTier")) {
@@ -91,8 +96,8 @@ round_result read_round(const json::value& v, size_t index) {
   }
   r.round_num = *round_num;
   r.winning_team = optional_string(v, "winningTeam");
-  r.bomb_planter = optional_string(v, "bombPlanter").value_or("");
-  r.bomb_defuser = optional_string(v, "bombDefuser").value_or("");
+  r.bomb_planter = string_or_empty(v, "bombPlanter");
+  r.bomb_defuser = string_or_empty(v, "bombDefuser");
   for (const json::value& s : common::get_array(v, "playerStats")) {
     r.player_stats.push_back(read_player_stats(s));
   }

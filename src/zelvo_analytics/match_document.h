@@ -8,12 +8,17 @@
 // match_document_error; no half-read document is ever returned.
 //
 // Integers sent with a fractional part are accepted and truncated toward zero.
+//
+// The structs borrow their texts from the parsed document (string views into its strings), so
+// that reading a document copies no text: the parsed value must outlive the match_document read
+// from it. Reading from a temporary value is refused at compile time.
 
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvo_analytics {
@@ -25,17 +30,17 @@ class match_document_error : public std::runtime_error {
   explicit match_document_error(const std::string& message) : std::runtime_error(message) {}
 };
 
-using opt_string = std::optional<std::string>;
+using opt_string = std::optional<std::string_view>;
 
 struct match_info {
-  std::string match_id;           // "" when absent (the coach requires it, the analysis does not)
+  std::string_view match_id;      // "" when absent (the coach requires it, the analysis does not)
   int64_t game_start_millis = 0;  // epoch milliseconds, UTC
-  std::string queue_id;           // as sent; the coach lower-cases it
-  std::string map_id;             // the map's asset path
+  std::string_view queue_id;      // as sent; the coach lower-cases it
+  std::string_view map_id;        // the map's asset path
 };
 
 struct match_player {
-  std::string subject;  // required
+  std::string_view subject;  // required
   opt_string team_id;
   opt_string character_id;
   std::optional<int64_t> competitive_tier;
@@ -67,8 +72,8 @@ struct player_round_stats {
 struct round_result {
   int64_t round_num = 0;  // required; 0-11 first half, 12-23 second half, 24+ overtime
   opt_string winning_team;
-  std::string bomb_planter;  // "" when nobody planted
-  std::string bomb_defuser;  // "" when nobody defused
+  std::string_view bomb_planter;  // "" when nobody planted
+  std::string_view bomb_defuser;  // "" when nobody defused
   std::vector<player_round_stats> player_stats;
 };
 
@@ -77,7 +82,7 @@ struct kill_event {
   int64_t round_time = 0;  // milliseconds since the round began
   opt_string killer;
   opt_string victim;
-  std::vector<std::string> assistants;
+  std::vector<std::string_view> assistants;
   // victimLocation.x / .y exactly as sent (an integer or a double), or null.
   boost::json::value x;
   boost::json::value y;
@@ -95,6 +100,8 @@ struct match_document {
 
 // Reads a whole match-details document. Throws match_document_error when `doc` is not an object
 // or lacks a required field.
+// The result refers to the strings of `doc` (see above).
 match_document read_match_document(const boost::json::value& doc);
+match_document read_match_document(boost::json::value&& doc) = delete;
 
 }  // namespace zelvo_analytics

@@ -8,8 +8,16 @@ namespace {
 
 using zelvo_analytics::read_match_document;
 
+// A document read from its text, with the parsed value it borrows from kept beside it.
+struct read_text {
+  explicit read_text(std::string_view text)
+      : value(common::parse_json(text)), doc(read_match_document(value)) {}
+  boost::json::value value;
+  zelvo_analytics::match_document doc;
+};
+
 TEST(MatchDocument, ReadsEveryListedField) {
-  const auto doc = read_match_document(common::parse_json(R"({
+  const read_text parsed(R"({
     "matchInfo": {"matchId": "m-9", "gameStartMillis": 1700000000123, "queueID": "Competitive",
                   "mapId": "/Game/Maps/Ascent/Ascent", "extra": 1},
     "players": [{"subject": "p", "teamId": "Red", "characterId": "AGENT", "competitiveTier": 21,
@@ -24,7 +32,8 @@ TEST(MatchDocument, ReadsEveryListedField) {
     "kills": [{"round": 24, "roundTime": 71234, "killer": "p", "victim": "q",
                "assistants": ["a", 7, "b"], "victimLocation": {"x": 12.5, "y": -3},
                "finishingDamage": {"damageType": "Weapon", "damageItem": "abc"}}]
-  })"));
+  })");
+  const auto& doc = parsed.doc;
   EXPECT_EQ(doc.info.match_id, "m-9");
   EXPECT_EQ(doc.info.game_start_millis, 1700000000123);
   EXPECT_EQ(doc.info.queue_id, "Competitive");
@@ -44,18 +53,19 @@ TEST(MatchDocument, ReadsEveryListedField) {
   EXPECT_EQ(round.player_stats.at(0).damage.at(0).legshots, 3);
   const auto& kill = doc.kills.at(0);
   EXPECT_EQ(kill.round_time, 71234);
-  EXPECT_EQ(kill.assistants, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(kill.assistants, (std::vector<std::string_view>{"a", "b"}));
   EXPECT_TRUE(kill.x.is_double());
   EXPECT_TRUE(kill.y.is_int64());  // kept exactly as sent
   EXPECT_EQ(kill.damage_item, "abc");
 }
 
 TEST(MatchDocument, WrongTypesOfOptionalFieldsFallBackToDefaults) {
-  const auto doc = read_match_document(common::parse_json(R"({
+  const read_text parsed(R"({
     "matchInfo": [], "players": {"subject": "x"}, "teams": "none", "kills": [1, null, {"round": "3"}],
     "roundResults": [{"roundNum": 1.0, "winningTeam": 5, "bombPlanter": true,
                       "playerStats": [{"subject": 3, "damage": {"damage": 9}, "economy": 2}]}]
-  })"));
+  })");
+  const auto& doc = parsed.doc;
   EXPECT_TRUE(doc.players.empty());
   EXPECT_TRUE(doc.teams.empty());
   ASSERT_EQ(doc.kills.size(), 3u);
@@ -74,13 +84,12 @@ TEST(MatchDocument, WrongTypesOfOptionalFieldsFallBackToDefaults) {
 }
 
 TEST(MatchDocument, RequiredFieldsOfTheWrongTypeAreMissing) {
-  EXPECT_THROW(read_match_document(common::parse_json(R"({"players": [{"subject": 7}]})")),
+  EXPECT_THROW(read_text(R"({"players": [{"subject": 7}]})"),
                zelvo_analytics::match_document_error);
-  EXPECT_THROW(read_match_document(common::parse_json(R"({"roundResults": [{"roundNum": "0"}]})")),
+  EXPECT_THROW(read_text(R"({"roundResults": [{"roundNum": "0"}]})"),
                zelvo_analytics::match_document_error);
-  EXPECT_THROW(
-      read_match_document(common::parse_json(R"({"teams": [{"teamId": 1, "won": true}]})")),
-      zelvo_analytics::match_document_error);
+  EXPECT_THROW(read_text(R"({"teams": [{"teamId": 1, "won": true}]})"),
+               zelvo_analytics::match_document_error);
 }
 
 }  // namespace
