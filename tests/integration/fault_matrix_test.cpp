@@ -45,16 +45,20 @@ namespace json = boost::json;
 struct fault_column {
   const char* name;
   const char* switch_text;  // the emulator switch after METHOD and PATH
-  bool retried;             // the client asks exactly four times per read
-  bool time_out;            // the case runs with the short test time-out
+  // The client asks exactly four times per read, each seen by the emulator. (A timed-out attempt
+  // may end before the emulator has even read the request, so time-outs are not counted.)
+  bool counted_four_times;
+  bool time_out;  // the case runs with the short test time-out
 };
 
-constexpr long TEST_TIMEOUT_MS = 150;
+// The client's time-out during the time-out cases (ZELVO_TIMEOUT_MS), far below the fault's delay
+// and far above what any other answer of the small world takes, sanitizers included.
+constexpr long TEST_TIMEOUT_MS = 200;
 
 const fault_column COLUMNS[] = {
     {"retries_spent_on_500", "status=500", true, false},
     {"not_found_404", "status=404", false, false},
-    {"time_out", "delay=2000", true, true},
+    {"time_out", "delay=2000", false, true},
     {"dropped_connection", "drop", false, false},
     {"body_not_json", "not-json", false, false},
     {"json_of_the_wrong_shape", "wrong-shape", false, false},
@@ -714,7 +718,7 @@ TEST_P(FaultMatrix, every_call_ends_as_specified) {
 
     std::vector<std::string> problems = judge(row, row.expect(column), run);
     const int n = hits(row, w->server->requests());
-    if (n == 0 || (column.retried && n % 4 != 0)) {
+    if (n == 0 || (column.counted_four_times && n % 4 != 0)) {
       problems.push_back("the faulted route was asked " + std::to_string(n) + " times");
     }
     ++tried;
