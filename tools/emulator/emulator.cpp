@@ -23,8 +23,7 @@ constexpr std::string_view NOT_JSON_BODY =
     "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>\n";
 
 // A well-formed JSON answer that no reader expects: where the normal answer is an object, an
-// array; for anything else (an array, an image) an object none of whose members a
-// reader looks for.
+// array; for anything else (an array, an image) an object none of whose members a reader reads.
 net::http_response wrong_shape_of(const net::http_response& normal) {
   auto parsed = common::try_parse_json(normal.body);
   const bool object = parsed && parsed->is_object();
