@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -198,6 +199,10 @@ struct http_session::impl {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, req.timeout_s);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, req.timeout_s);
+    if (const auto ms = timeout_override_ms()) {
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *ms);
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, *ms);
+    }
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, req.verify_tls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, req.verify_tls ? 2L : 0L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
@@ -251,6 +256,14 @@ http_session::~http_session() {
   for (CURL* easy : impl_->idle) curl_easy_cleanup(easy);
   curl_share_cleanup(impl_->share);
   delete impl_;
+}
+
+std::optional<long> timeout_override_ms() {
+  const std::string v = common::env_or_empty("ZELVO_TIMEOUT_MS");
+  long ms = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), ms);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || ms <= 0) return std::nullopt;
+  return ms;
 }
 
 double retry_backoff_factor() {

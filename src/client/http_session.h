@@ -73,6 +73,12 @@ class http_session {
 // The shared session, created on first use and never closed.
 http_session& SESSION();
 
+// A test setting: ZELVO_TIMEOUT_MS, when it is a whole number of milliseconds above 0, replaces
+// every request's own time-out and then bounds the connection and the whole transfer (libcurl
+// measures a stalled transfer only in whole seconds), so a test can see time-outs without waiting
+// seconds for each. nullopt when unset or unreadable (the normal case: each request's timeout_s).
+std::optional<long> timeout_override_ms();
+
 // The pause factor of the retry policy in seconds (ZELVO_RETRY_BACKOFF, default 1.0).
 double retry_backoff_factor();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,33 @@ TEST(HttpSession, ConcurrentRequestsFromManyThreads) {
   }
   for (auto& w : workers) w.join();
   EXPECT_EQ(good.load(), THREADS * REQUESTS);
+}
+
+// The test time-out setting: a stalled answer ends in milliseconds instead of the request's own
+// seconds, as a time-out, retried by the policy like any other; an unreadable setting is ignored.
+TEST(HttpSession, TheTestTimeOutSettingEndsAStalledAnswerEarly) {
+  for (const char* bad : {"", "0", "-5", "12ms", "1.5"}) {
+    test_support::scoped_env setting("ZELVO_TIMEOUT_MS", bad);
+    EXPECT_EQ(client::timeout_override_ms(), std::nullopt) << bad;
+  }
+  std::atomic<int> asked{0};
+  net::http_server server({}, [&](const net::http_request&) {
+    ++asked;
+    net::http_response r = net::http_response::json(200, R"({"late": true})");
+    r.delay = std::chrono::milliseconds(3000);
+    return r;
+  });
+  server.start();
+  test_support::scoped_env setting("ZELVO_TIMEOUT_MS", "150");
+  test_support::scoped_env backoff("ZELVO_RETRY_BACKOFF", "0");
+  EXPECT_EQ(client::timeout_override_ms(), 150);
+  http_request req;
+  req.url = base(server) + "/slow";
+  req.timeout_s = 10;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(SESSION().request(req), common::RequestError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(asked.load(), 4);
 }
 
 TEST(HttpSession, AnAnswerOverTheSizeCapFails) {

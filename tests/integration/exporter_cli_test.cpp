@@ -153,4 +153,20 @@ TEST_F(ExporterCli, MissingLockfileIsReportedAndNoFileWritten) {
   EXPECT_FALSE(fs::exists(cwd / "inventory_snapshot.json"));
 }
 
+// A read the snapshot cannot do without fails: the description on the error output, a status
+// other than the user error's, no file, and no secret anywhere in the output.
+TEST_F(ExporterCli, AFailedOwnedItemsReadEndsWithoutAFile) {
+  start_emulator();
+  server->set_fault(emulator::fault::parse("GET /pd/*/store/v1/entitlements/* status=404"));
+  run_result r = run_exporter(cwd, "eu\n");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_TRUE(common::starts_with(r.err, "Unerwarteter Fehler: ")) << r.err;
+  EXPECT_NE(r.err.find("status 404"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(cwd / "inventory_snapshot.json"));
+  for (const std::string& secret :
+       {server->password(), server->player().access_token, server->player().entitlement_token}) {
+    EXPECT_EQ((r.out + r.err).find(secret), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -129,36 +129,44 @@ TEST_F(SnapshotImages, FailingImagesStayLinksAndTheRestIsEmbedded) {
   const std::string missing = base + "missing/b.jpg";  // no file and not a png: 404
   const std::string broken = base + "broken/c.png";
   server->set_fault(emulator::fault::parse("GET /images/broken/* status=404"));
-  common::write_file_atomic(world / "images/photo/d.JPEG", "jpeg bytes");
+  const std::string jpeg_bytes("\xff\xd8\xff\xe0 jpeg bytes", 15);
+  common::write_file_atomic(world / "images/photo/d.JPEG", jpeg_bytes);
   const std::string photo = base + "photo/d.JPEG";
   common::write_file_atomic(world / "images/empty/e.png", "");
   const std::string empty = base + "empty/e.png";  // 200 with no body: not kept
+  common::write_file_atomic(world / "images/page/f.png", "<html>Bad Gateway</html>");
+  const std::string page = base + "page/f.png";  // 200 with an error page: not kept
 
-  json::object snapshot{
-      {"a", ok}, {"b", json::array{missing, broken, ok, photo}}, {"c", broken}, {"d", empty}};
+  json::object snapshot{{"a", ok},
+                        {"b", json::array{missing, broken, ok, photo}},
+                        {"c", broken},
+                        {"d", empty},
+                        {"e", page}};
   const json::object result = ei::embed_images_as_data_uris(snapshot, progress);
 
   const std::string ok_uri =
       "data:image/png;base64," + common::base64_encode(emulator::placeholder_png("ok/a.png"));
-  EXPECT_TRUE(
-      json_equal(result, json::object{{"a", ok_uri},
-                                      {"b", json::array{missing, broken, ok_uri,
-                                                        "data:image/jpeg;base64," +
-                                                            common::base64_encode("jpeg bytes")}},
-                                      {"c", broken},
-                                      {"d", empty}}));
-  EXPECT_EQ(texts, std::vector<std::string>{"Lade 5 neue Bilder herunter (parallel, einmalig)..."});
-  EXPECT_EQ(image_requests(), 5u);  // a 404 is not retried
+  EXPECT_TRUE(json_equal(
+      result, json::object{
+                  {"a", ok_uri},
+                  {"b", json::array{missing, broken, ok_uri,
+                                    "data:image/jpeg;base64," + common::base64_encode(jpeg_bytes)}},
+                  {"c", broken},
+                  {"d", empty},
+                  {"e", page}}));
+  EXPECT_EQ(texts, std::vector<std::string>{"Lade 6 neue Bilder herunter (parallel, einmalig)..."});
+  EXPECT_EQ(image_requests(), 6u);  // a 404 is not retried
   EXPECT_FALSE(fs::exists(ei::_image_cache_path(broken)));
   EXPECT_FALSE(fs::exists(ei::_image_cache_path(empty)));
-  EXPECT_EQ(common::read_file(ei::_image_cache_path(photo)), "jpeg bytes");
+  EXPECT_FALSE(fs::exists(ei::_image_cache_path(page)));
+  EXPECT_EQ(common::read_file(ei::_image_cache_path(photo)), jpeg_bytes);
 
   // Only the failed ones are asked for again.
   server->clear_requests();
   texts.clear();
   EXPECT_TRUE(json_equal(ei::embed_images_as_data_uris(snapshot, progress), result));
-  EXPECT_EQ(texts, std::vector<std::string>{"Lade 3 neue Bilder herunter (parallel, einmalig)..."});
-  EXPECT_EQ(image_requests(), 3u);
+  EXPECT_EQ(texts, std::vector<std::string>{"Lade 4 neue Bilder herunter (parallel, einmalig)..."});
+  EXPECT_EQ(image_requests(), 4u);
 }
 
 // Each image answer is held back 1.5 s: the first 24 downloads are all under way before any of

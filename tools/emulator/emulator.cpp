@@ -22,6 +22,15 @@ namespace {
 constexpr std::string_view NOT_JSON_BODY =
     "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>\n";
 
+// A well-formed JSON answer that no reader expects: where the normal answer is an object, an
+// array; for anything else (an array, an image) an object none of whose members a reader reads.
+net::http_response wrong_shape_of(const net::http_response& normal) {
+  auto parsed = common::try_parse_json(normal.body);
+  const bool object = parsed && parsed->is_object();
+  return net::http_response::json(
+      200, object ? R"([{"unexpected": "wrong-shape"}])" : R"({"unexpected": "wrong-shape"})");
+}
+
 int64_t epoch_ms_now() {
   // The log records when a request really arrived, whatever clock a test has set for the code
   // under test.
@@ -78,6 +87,9 @@ net::http_response emulator_server::impl::handle(const net::http_request& req, b
         case fault_kind::not_json:
           res =
               net::http_response::text(200, std::string(NOT_JSON_BODY), "text/html; charset=utf-8");
+          break;
+        case fault_kind::wrong_shape:
+          res = wrong_shape_of(local_api ? answer_local_api(ctx, req) : answer_services(ctx, req));
           break;
       }
     } catch (const std::exception& e) {

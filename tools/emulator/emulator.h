@@ -35,6 +35,9 @@ enum class fault_kind {
   status,    // an answer with `status` and a JSON error body (200 counts as pass)
   drop,      // the connection is closed without an answer
   not_json,  // status 200 with a body that is not JSON
+  // status 200 with valid JSON of the wrong shape: where the normal answer is a JSON object, an
+  // array; otherwise (an array, an image) an object without any of the expected members
+  wrong_shape,
 };
 
 struct fault_action {
@@ -63,8 +66,8 @@ struct fault {
   //   "* /images/* delay=1500"      "GET /update/manifest.json drop"
   //   "GET /catalogue/v1/version not-json"     "GET /pd/* sequence=drop,not-json,200"
   // METHOD and PATH come first, then any of: status=N, sequence=A,B,... (each a status, "drop",
-  // "not-json" or "ok"), drop, not-json, retry-after=S, delay=MS. Throws std::invalid_argument
-  // naming the problem when the text has another form.
+  // "not-json", "wrong-shape" or "ok"), drop, not-json, wrong-shape, retry-after=S, delay=MS.
+  // Throws std::invalid_argument naming the problem when the text has another form.
   static fault parse(std::string_view text);
 
   // Whether this switch applies to a request with that method and path (no query).

@@ -331,6 +331,21 @@ TEST_F(emulator_fixture, each_fault_kind) {
   EXPECT_FALSE(dropped.ok);
   EXPECT_EQ(get("/download").status, 200);
 
+  // A wrong shape: an object answer becomes an array, anything else an object no reader expects.
+  srv.set_fault(fault::parse("GET /catalogue/* wrong-shape"));
+  srv.set_fault(fault::parse("GET /images/* wrong-shape"));
+  for (const char* path : {"/catalogue/v1/version", "/images/skins/s1.png"}) {
+    auto shaped = get(path);
+    EXPECT_EQ(shaped.status, 200) << path;
+    auto value = common::try_parse_json(shaped.body);
+    ASSERT_TRUE(value.has_value()) << path;
+    EXPECT_EQ(value->is_array(), std::string_view(path).starts_with("/catalogue")) << path;
+    if (value->is_object()) {
+      EXPECT_EQ(value->as_object().size(), 1u);
+    }
+  }
+  srv.clear_faults();
+
   srv.set_fault(fault::parse("GET /images/* delay=300"));
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(get("/images/a.png").status, 200);

@@ -33,6 +33,7 @@ fault_action status_action(int status) {
 fault_action parse_step(std::string_view step) {
   if (step == "drop") return {fault_kind::drop, 0};
   if (step == "not-json" || step == "not_json") return {fault_kind::not_json, 0};
+  if (step == "wrong-shape" || step == "wrong_shape") return {fault_kind::wrong_shape, 0};
   if (step == "ok" || step == "pass") return {};
   return status_action(parse_number(step, "sequence step"));
 }
@@ -109,6 +110,9 @@ fault fault::parse(std::string_view text) {
     } else if ((key == "not-json" || key == "not_json") && value.empty()) {
       f.then = {fault_kind::not_json, 0};
       has_action = true;
+    } else if ((key == "wrong-shape" || key == "wrong_shape") && value.empty()) {
+      f.then = {fault_kind::wrong_shape, 0};
+      has_action = true;
     } else if (key == "retry-after" && !value.empty()) {
       f.retry_after_s = parse_number(value, "retry-after");
     } else if (key == "delay" && !value.empty()) {
@@ -119,8 +123,9 @@ fault fault::parse(std::string_view text) {
     }
   }
   if (!has_action) {
-    throw std::invalid_argument("fault: \"" + std::string(text) +
-                                "\" names no status, sequence, drop, not-json or delay");
+    throw std::invalid_argument(
+        "fault: \"" + std::string(text) +
+        "\" names no status, sequence, drop, not-json, wrong-shape or delay");
   }
   return f;
 }
@@ -198,6 +203,10 @@ std::vector<fault> faults_from_json(const boost::json::value& doc) {
     }
     if (common::get_bool(item, "not_json")) {
       f.then = {fault_kind::not_json, 0};
+      has_action = true;
+    }
+    if (common::get_bool(item, "wrong_shape")) {
+      f.then = {fault_kind::wrong_shape, 0};
       has_action = true;
     }
     if (const auto* ra = common::find_field(item, "retry_after")) {

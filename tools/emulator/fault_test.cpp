@@ -54,6 +54,8 @@ TEST(fault_parse, command_line_forms) {
 
   EXPECT_EQ(fault::parse("GET /u drop").then.kind, fault_kind::drop);
   EXPECT_EQ(fault::parse("GET /u not-json").then.kind, fault_kind::not_json);
+  EXPECT_EQ(fault::parse("GET /u wrong-shape").then.kind, fault_kind::wrong_shape);
+  EXPECT_EQ(fault::parse("GET /u sequence=wrong-shape,ok").steps[0].kind, fault_kind::wrong_shape);
 
   for (const char* bad :
        {"", "GET /x", "GET /x status=", "GET /x status=abc", "GET /x status=99", "GET /x bogus",
@@ -95,8 +97,10 @@ TEST(fault_table, faults_json_documents) {
     {"path": "/images/*", "delay_ms": 40},
     {"path": "/u", "sequence": [503, "drop", "not-json", 200]},
     {"path": "/v", "drop": true},
-    {"path": "/w", "not_json": true}]})"));
-  ASSERT_EQ(list.size(), 5u);
+    {"path": "/w", "not_json": true},
+    {"path": "/x", "sequence": ["wrong-shape"]},
+    {"path": "/y", "wrong_shape": true}]})"));
+  ASSERT_EQ(list.size(), 7u);
   EXPECT_EQ(list[0].then.status, 503);
   EXPECT_EQ(list[0].retry_after_s, 1);
   EXPECT_EQ(list[1].method, "*");
@@ -104,6 +108,8 @@ TEST(fault_table, faults_json_documents) {
   EXPECT_EQ(list[2].steps.size(), 4u);
   EXPECT_EQ(list[3].then.kind, fault_kind::drop);
   EXPECT_EQ(list[4].then.kind, fault_kind::not_json);
+  EXPECT_EQ(list[5].steps.at(0).kind, fault_kind::wrong_shape);
+  EXPECT_EQ(list[6].then.kind, fault_kind::wrong_shape);
 
   for (const char* bad :
        {R"({"x": 1})", R"([{"status": 500}])", R"([{"path": "/a"}])",

@@ -159,8 +159,9 @@ bool download(const std::string& link, const image_files& files) {
   } catch (const common::RequestError&) {
     return false;  // the link stays a link
   }
-  // An empty answer is no image; kept, it would stand in for the image for good.
-  if (answer.status >= 400 || answer.body.empty()) return false;
+  // Only image data is kept: an empty answer or an error page sent with status 200 would stand in
+  // for the image for good.
+  if (answer.status >= 400 || !_is_image_data(answer.body)) return false;
   common::write_file_atomic(files.cached, answer.body);
   return true;
 }
@@ -263,6 +264,15 @@ std::string _image_extension(std::string_view link) {
 std::string _image_media_type(std::string_view extension) {
   if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
   return "image/" + std::string(extension);
+}
+
+bool _is_image_data(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  auto begins = [&](std::string_view signature, std::size_t at = 0) {
+    return bytes.size() >= at + signature.size() && bytes.substr(at, signature.size()) == signature;
+  };
+  return begins("\x89PNG\r\n\x1a\n"sv) || begins("\xff\xd8\xff"sv) || begins("GIF87a"sv) ||
+         begins("GIF89a"sv) || (begins("RIFF"sv) && begins("WEBP"sv, 8));
 }
 
 std::string _image_file_name(std::string_view link) {

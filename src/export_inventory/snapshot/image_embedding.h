@@ -48,6 +48,11 @@ std::string _image_extension(std::string_view link);
 // jpg and jpeg, "image/" + extension otherwise.
 std::string _image_media_type(std::string_view extension);
 
+// Whether `bytes` begin like an image of one of the embedded formats: the signature of PNG,
+// JPEG, GIF (87a or 89a) or WebP (RIFF....WEBP). An error page or a JSON answer sent with status
+// 200 is not, and must not be kept: a cached file stands in for the image for good.
+bool _is_image_data(std::string_view bytes);
+
 // The SHA-1 of the link's bytes in 40 lower-case hexadecimal digits, ".", the extension.
 std::string _image_file_name(std::string_view link);
 
@@ -58,8 +63,9 @@ std::filesystem::path _bundled_image_path(std::string_view link);
 // Makes sure a file for `link` exists: nothing when the shipped or cached file exists; otherwise a
 // GET through client::SESSION() (IMAGE_TIMEOUT_S, no extra headers) whose body, on a status below
 // 400, is written unchanged to the cache file (atomically; the folder is created if missing).
-// Returns whether a download was written. A request failure, a status of 400 or more, or an empty
-// body is ignored (false): nothing is written, so the next snapshot tries again. Throws
+// Returns whether a download was written. A request failure, a status of 400 or more, or a body
+// that is not image data (_is_image_data; an empty one included) is ignored (false): nothing is
+// written, so the next snapshot tries again. Throws
 // std::filesystem::filesystem_error or std::runtime_error when the folder or the file cannot be
 // written. Thread-safe for distinct links.
 bool _download_image_to_cache(const std::string& link);

@@ -84,6 +84,29 @@ TEST(ImageFileName, Sha1OfTheLinkAndLowerCasedExtension) {
             "f322b11a525ac3e5a7380262afae2a93e03717ee.png");
 }
 
+TEST(IsImageData, OnlyTheSignaturesOfTheEmbeddedFormats) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view bytes;
+    bool image;
+  } cases[] = {
+      {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR"sv, true},
+      {"\xff\xd8\xff\xe0\0\x10JFIF"sv, true},
+      {"GIF89a\x01\0"sv, true},
+      {"GIF87a"sv, true},
+      {"RIFF\x24\0\0\0WEBPVP8 "sv, true},
+      {""sv, false},
+      {"\x89PNG\r\n"sv, false},  // cut short
+      {"RIFF\x24\0\0\0WAVEfmt "sv, false},
+      {"<html><body>Bad Gateway</body></html>"sv, false},
+      {R"({"unexpected": "wrong-shape"})"sv, false},
+      {"GIF90a"sv, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(_is_image_data(c.bytes), c.image) << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 TEST(ImageFolders, CacheBelowTheDataFolderShippedBesideTheProgram) {
   test_support::isolated_home home;
   const std::string link = "https://example.com/x.webp";
