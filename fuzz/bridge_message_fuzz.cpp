@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msg["op"] = call.op;
     msg["args"] = call.args;
     const std::string full = common::to_json_compact(msg);
-    const std::string id_part = "{\"id\":" + common::to_json_compact(call.id);
+    // The writer separates with ": " and ", ".
+    const std::string id_part = "{\"id\": " + common::to_json_compact(call.id);
     const std::size_t cut = size % (full.size() + 1);
     const json::value from_start = app::leading_id(std::string_view(full).substr(0, cut));
     if (cut > id_part.size()) {
