@@ -7,7 +7,6 @@
 // call's own id (or none at all). An exception, an answer that does not parse, a wrong id, a
 // crash or a sanitizer report is a finding.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,13 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   app::bridge_call& call = std::get<app::bridge_call>(got);
   (void)parse_answer(app::progress_message(call.id, call.op));
   const json::object answer = parse_answer(app::result_message(call.id, call.args));
-  if (id_text(answer.at("id")) != id_text(call.id)) __builtin_trap();
+  // The JSON reader (Boost 1.81) reads a double to within one unit in the last place, so a
+  // fractional or huge id may come back one unit off after a trip through writer and reader. The
+  // page's ids are whole numbers, which are read exactly; those and text ids must come back as
+  // they were.
+  const bool exact_id = call.id.is_int64() || call.id.is_uint64() || call.id.is_string();
+  if (exact_id && id_text(answer.at("id")) != id_text(call.id)) __builtin_trap();
 
   // The page writes "id" first. Any start of such a message that holds the whole id and one more
   // character must give that id back; a shorter start gives none or the same.
-  // (An id beyond the range of a double is written as null; the page's ids are small counters.)
-  const bool finite_id = !call.id.is_double() || std::isfinite(call.id.get_double());
-  if ((call.id.is_number() && finite_id) || call.id.is_string()) {
+  if (exact_id) {
     json::object msg;
     msg["id"] = call.id;
     msg["op"] = call.op;
