@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <set>
 #include <string>
 #include <system_error>
@@ -73,6 +74,15 @@ int64_t whole_days_since(const json::object& entry, int64_t now_us) {
   return diff / US_PER_DAY - (diff % US_PER_DAY < 0 ? 1 : 0);
 }
 
+// a - b, or nullopt when the difference lies beyond int64_t. Stored levels and the service's level
+// may be any whole numbers; the difference of two far-apart ones cannot be reported.
+std::optional<int64_t> difference(int64_t a, int64_t b) {
+  constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
+  constexpr int64_t MIN = std::numeric_limits<int64_t>::min();
+  if (b < 0 ? a > MAX + b : a < MIN + b) return std::nullopt;
+  return a - b;
+}
+
 const json::object& as_entry(const json::value& v) {
   if (!v.is_object()) throw unusable_entry{};
   return v.get_object();
@@ -116,12 +126,12 @@ json::value compare(const json::array& history, const json::array& current_skin_
       const std::optional<int64_t> then_level = common::to_int(*level);
       if (!then_level) throw unusable_entry{};
       const int64_t span_days = whole_days_since(entry, now_us);
-      const int64_t gained = *current_account_level - *then_level;
-      if (span_days >= 3 && gained > 0) {
-        comparison["level_gained"] = gained;
+      const std::optional<int64_t> gained = difference(*current_account_level, *then_level);
+      if (span_days >= 3 && gained && *gained > 0) {
+        comparison["level_gained"] = *gained;
         comparison["level_span_days"] = span_days;
         comparison["levels_per_week"] =
-            common::round_to(static_cast<double>(gained) / static_cast<double>(span_days) * 7, 1);
+            common::round_to(static_cast<double>(*gained) / static_cast<double>(span_days) * 7, 1);
       }
       break;
     }

@@ -46,8 +46,8 @@ bool _save_history(const boost::json::array& history);
 // `skin_ids` that are not an array, an `account_level` that is not a whole number, an entry that
 // is not an object). Else {days_ago, new_skins, rank_before, rank_after}, plus {level_gained,
 // level_span_days, levels_per_week} when `current_account_level` is set and the oldest entry with
-// a level lies at least 3 whole days back with a gain above 0. Whole days are rounded down;
-// `days_ago` is at least 0. Never throws.
+// a level lies at least 3 whole days back with a gain above 0 (a gain beyond the range of int64_t
+// gives no level keys). Whole days are rounded down; `days_ago` is at least 0. Never throws.
 boost::json::value compare_with_history(const boost::json::array& history,
                                         const boost::json::array& current_skin_ids,
                                         std::string_view current_rank_name,

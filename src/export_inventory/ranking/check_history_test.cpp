@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,18 @@ TEST_F(CheckHistory, LevelGainFromTheOldestEntryWithALevel) {
   // A stored level of 0 (a failed level read) is a level; 5 / 4 * 7 = 8.75 ties to 8.8.
   const json::array zero{entry(4 * DAY_US, {}, "GOLD 2", 0), entry(1 * DAY_US, {}, "GOLD 2", 3)};
   EXPECT_TRUE(json_equal(compare(zero, {}, 5), with_levels(5, 4, 8.8)));
+  // Levels at the ends of the number range (a damaged file, an odd service answer): a gain that
+  // int64_t cannot hold gives no level keys, one that it can hold is reported.
+  constexpr int64_t MAX = std::numeric_limits<int64_t>::max();
+  constexpr int64_t MIN = std::numeric_limits<int64_t>::min();
+  const json::array lowest{entry(4 * DAY_US, {}, "GOLD 2", MIN),
+                           entry(1 * DAY_US, {}, "GOLD 2", 0)};
+  EXPECT_TRUE(json_equal(compare(lowest, {}, MAX), base));
+  EXPECT_TRUE(json_equal(compare(lowest, {}, 0), base));
+  EXPECT_TRUE(json_equal(compare(lowest, {}, MIN + 10), with_levels(10, 4, 17.5)));
+  const json::array highest{entry(4 * DAY_US, {}, "GOLD 2", MAX),
+                            entry(1 * DAY_US, {}, "GOLD 2", 0)};
+  EXPECT_TRUE(json_equal(compare(highest, {}, MIN), base));
 }
 
 TEST_F(CheckHistory, UnusableEntriesGiveNoComparison) {

@@ -162,7 +162,8 @@ json::array rank_history_from(const json::value& answer, const tier_table& tiers
     if (const json::value* field = update.get_object().if_contains("MatchStartTime")) {
       std::optional<double> ms = common::to_double(*field);
       if (!ms) throw std::runtime_error("Feld 'MatchStartTime' ist keine Zahl");
-      start_ms = static_cast<int64_t>(*ms);
+      // A time beyond any instant int64_t holds is dated like a missing one.
+      start_ms = common::to_int(*field).value_or(0);
     }
     const std::optional<int64_t> tier = lenient_number(update, "TierAfterUpdate");
     const tier_info* info = find_tier(tiers, tier);

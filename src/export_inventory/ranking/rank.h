@@ -75,10 +75,11 @@ boost::json::object rank_info_from(const boost::json::value& answer, const tier_
 
 // The rank history entries {date, tier, tier_name, rr, rr_change} of the rank updates
 // (/mmr/v1/players/{puuid}/competitiveupdates), oldest first (the service lists the newest
-// first). `date` is the local date of `MatchStartTime` (missing: the epoch) as dd.mm.yyyy; missing
-// numbers become null, unknown tiers the empty name. A null answer or a missing `Matches` gives an
-// empty array. Throws std::runtime_error when the answer is neither an object nor null, `Matches`
-// is not an array, an update is not an object, or a `MatchStartTime` is present but not a number.
+// first). `date` is the local date of `MatchStartTime` (missing, or a number beyond the range of
+// int64_t: the epoch) as dd.mm.yyyy; missing numbers become null, unknown tiers the empty name. A
+// null answer or a missing `Matches` gives an empty array. Throws std::runtime_error when the
+// answer is neither an object nor null, `Matches` is not an array, an update is not an object, or
+// a `MatchStartTime` is present but not a number.
 boost::json::array rank_history_from(const boost::json::value& answer, const tier_table& tiers);
 
 // --- reads -------------------------------------------------------------------------------------

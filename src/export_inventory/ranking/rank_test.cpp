@@ -171,6 +171,20 @@ TEST(RankHistory, OldestFirstWithLocalDatesAndNullForMissingFields) {
     {"date": "07.03.2025", "tier": 25, "tier_name": "IMMORTAL 2", "rr": 95, "rr_change": 21}
   ])")));
 
+  // A start time beyond the range of int64_t is dated like a missing one; a fraction of a
+  // millisecond is dropped.
+  const json::array absurd = rank_history_from(parse_json(R"({"Matches": [
+    {"MatchStartTime": 17650000000006666666666666666666666666666666666666666666666666666666666666666666666666666},
+    {"MatchStartTime": 18446744073709551615}, {"MatchStartTime": -1e300},
+    {"MatchStartTime": 1741251600000.9}]})"),
+                                               tiers);
+  EXPECT_TRUE(json_equal(absurd, parse_json(R"([
+    {"date": "06.03.2025", "tier": null, "tier_name": "", "rr": null, "rr_change": null},
+    {"date": "01.01.1970", "tier": null, "tier_name": "", "rr": null, "rr_change": null},
+    {"date": "01.01.1970", "tier": null, "tier_name": "", "rr": null, "rr_change": null},
+    {"date": "01.01.1970", "tier": null, "tier_name": "", "rr": null, "rr_change": null}
+  ])")));
+
   // The date is the local one: late evening in New York is already the next day in UTC.
   test_support::scoped_time_zone new_york("America/New_York");
   const json::array evening = rank_history_from(

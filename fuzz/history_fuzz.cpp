@@ -1,0 +1,83 @@
+// libFuzzer target: the history of checks (export_inventory::_load_history,
+// compare_with_history and get_previous_check_comparison). Each input is written as
+// history.json in a scratch data folder and taken through the loader and a whole check.
+//
+// The loader gives the stored array or an empty one. A check never throws, returns the same
+// comparison as compare_with_history, and leaves a history file that parses and ends with the new
+// entry; a file that was not a JSON array is kept byte for byte as history.json.bak. The
+// comparison must be JSON the pages can read. A violation, an exception, a crash or a sanitizer
+// report (an overflow in the level or day arithmetic) is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+#include "common/json_writer.h"
+#include "common/local_time.h"
+#include "common/paths.h"
+#include "export_inventory/ranking/check_history.h"
+#include "scratch_dir.h"
+
+namespace {
+
+namespace json = boost::json;
+namespace ei = export_inventory;
+
+// 2026-12-15 14:00:00 UTC.
+constexpr int64_t NOW_US = 1'797'343'200'000'000;
+
+void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::filesystem::path dir = zelvo_fuzz::scratch_dir("history");
+  setenv("ZELVO_DATA_DIR", dir.c_str(), 1);
+  // A zone with summer time, so the local dates go through the zone's rules.
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  common::set_now_for_testing(NOW_US);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::error_code ec;
+  std::filesystem::remove(ei::history_backup_path(), ec);
+  write_bytes(ei::history_path(), text);
+
+  const json::array loaded = ei::_load_history();
+  const std::optional<json::value> parsed = common::try_parse_json(text);
+  const bool is_history = parsed && parsed->is_array();
+  if (is_history ? loaded != parsed->get_array() : !loaded.empty()) __builtin_trap();
+
+  // The current check: a level from the account service may be any number.
+  static constexpr std::optional<int64_t> LEVELS[] = {
+      std::nullopt, 37, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+  const std::optional<int64_t> level = LEVELS[size % 4];
+  json::array current_ids{"b-skin", "a-skin", "a-skin", 7};
+
+  const json::value comparison =
+      ei::compare_with_history(loaded, current_ids, "GOLD 2", level, NOW_US);
+  if (!common::try_parse_json(common::to_json_compact(comparison))) __builtin_trap();
+
+  const json::value checked = ei::get_previous_check_comparison(current_ids, "GOLD 2", level);
+  if (checked != comparison) __builtin_trap();
+
+  const json::array saved = ei::_load_history();
+  if (saved.empty() || saved.size() > ei::HISTORY_MAX_ENTRIES) __builtin_trap();
+  if (saved.back() != ei::history_entry(current_ids, "GOLD 2", level, NOW_US)) __builtin_trap();
+  if (!is_history && common::read_file(ei::history_backup_path()) != text) __builtin_trap();
+  return 0;
+}
