@@ -287,13 +287,28 @@ class DiskSafety : public test_support::emulator_test {
     ASSERT_FALSE(ref_cache.empty());
   }
 
-  // Makes every cache file a day too old and removes cached images, each with probability
-  // `drop` per mille, so the next run fetches and writes them again.
+  // The files of exactly `size` bytes: the one a run under that file size limit was writing
+  // when the limit ended it.
+  std::string files_cut_at(int64_t size) const {
+    std::string names;
+    std::error_code ec;
+    for (const fs::path& dir : {data(), cwd}) {
+      for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+        if (e.is_regular_file() && static_cast<int64_t>(e.file_size()) == size)
+          names += " " + e.path().filename().string();
+      }
+    }
+    return names.empty() ? "" : " while writing" + names;
+  }
+
+  // Makes every cache file older than any freshness limit (the coach's lookups keep 30 days)
+  // and removes cached images, each with probability `drop` per mille, so the next run fetches
+  // and writes them again.
   void make_work(int drop) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(cache(), ec)) {
       if (e.is_regular_file())
-        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - 48h, ec);
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - 800h, ec);
     }
     for (const auto& e : fs::directory_iterator(images(), ec)) {
       if (e.is_regular_file() && rng.between(0, 999) < drop) fs::remove(e.path(), ec);
@@ -470,6 +485,7 @@ TEST_F(DiskSafety, ExporterKilledAnywhereLeavesWholeFilesAndTheNextRunCompletes)
       ASSERT_TRUE(run.started());
       end = run.wait_for(120s);
       if (!end) end = run.kill_now();
+      if (end->signalled && end->code == SIGXFSZ) label += files_cut_at(limit);
     }
     std::printf("[disk-safety] exporter %s -> %s\n", label.c_str(), end->text().c_str());
     ++landed[end->signalled ? "killed" : "ended"];
@@ -721,6 +737,7 @@ TEST_F(CoachDiskSafety, CoachKilledAnywhereKeepsTheDatabaseWholeAndTheNextRunCom
       app.overview();
       end = app.process().wait_for(0ms);
       if (!end) end = app.process().kill_now();
+      if (end->signalled && end->code == SIGXFSZ) label += files_cut_at(limit);
     }
     std::printf("[disk-safety] coach %s -> %s\n", label.c_str(), end->text().c_str());
     if (label.find("not reached") == std::string::npos)
