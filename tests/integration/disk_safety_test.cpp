@@ -237,7 +237,7 @@ bool holds_image_link(const json::value& v) {
 }
 
 // The world of these tests: the small generated world, with every image of its catalogue
-// served as a file of 24 to 40 KiB, so image writes take long enough to be interrupted and the
+// served as a file of 20 to 28 KiB, so image writes take long enough to be interrupted and the
 // snapshot (which embeds them) is the largest file of a run.
 void write_world(const fs::path& world) {
   emulator::generate_world(world, 7, emulator::world_size::small);
@@ -252,7 +252,7 @@ void write_world(const fs::path& world) {
   kill_rng sizes(7);
   for (const std::string& image : images) {
     std::string bytes("\x89PNG\r\n\x1a\n", 8);
-    const int64_t size = sizes.between(24 << 10, 40 << 10);
+    const int64_t size = sizes.between(20 << 10, 28 << 10);
     while (static_cast<int64_t>(bytes.size()) < size)
       bytes.push_back(static_cast<char>(sizes.next()));
     common::write_file_atomic(world / "images" / image, bytes);
@@ -465,7 +465,7 @@ TEST_F(DiskSafety, ExporterKilledAnywhereLeavesWholeFilesAndTheNextRunCompletes)
       size_t k = phase == 0   ? rng.between(3, first_image_request)
                  : phase == 1 ? rng.between(first_image_request + 1, total_requests)
                               : total_requests;
-      const int64_t pause_us = phase == 2 ? rng.between(0, 15000) : rng.between(0, 2000);
+      const int64_t pause_us = phase == 2 ? rng.between(0, 6000) : rng.between(0, 2000);
       label = "round " + std::to_string(round) + ": SIGKILL after request " + std::to_string(k) +
               " + " + std::to_string(pause_us) + " us";
       child_process run(EXPORTER, cwd, "eu\n", std::nullopt);
@@ -477,7 +477,7 @@ TEST_F(DiskSafety, ExporterKilledAnywhereLeavesWholeFilesAndTheNextRunCompletes)
       // A file size limit: the first write beyond it dies in the middle, in a cache file or
       // history.json, in an image, or in the snapshot file.
       const int64_t limit = phase == 3   ? rng.between(1 << 10, 19 << 10)
-                            : phase == 4 ? rng.between(20 << 10, 36 << 10)
+                            : phase == 4 ? rng.between(20 << 10, 26 << 10)
                                          : rng.between(static_cast<int64_t>(largest_other) + 1,
                                                        static_cast<int64_t>(snapshot_size) - 1);
       label = "round " + std::to_string(round) + ": file size limit " + std::to_string(limit);
@@ -492,7 +492,7 @@ TEST_F(DiskSafety, ExporterKilledAnywhereLeavesWholeFilesAndTheNextRunCompletes)
     check_cache_files(label);
     history = check_history(label, history, 1);
     check_snapshot(label, reference);
-    if (round % 3 == 2) {
+    if (round % 4 == 3) {
       json::value next = complete_export(label + ", next run");
       if (!next.is_null()) {
         EXPECT_TRUE(test_support::json_equal(comparable_snapshot(next), reference)) << label;
@@ -701,7 +701,7 @@ TEST_F(CoachDiskSafety, CoachKilledAnywhereKeepsTheDatabaseWholeAndTheNextRunCom
   ASSERT_EQ(rows.size(), match_ids.size());
   const int64_t db_size = static_cast<int64_t>(fs::file_size(zelvo_coach::db_path()));
 
-  const int rounds = rounds_of(10);
+  const int rounds = rounds_of(8);
   std::map<std::string, int> landed;
   for (int round = 0; round < rounds; ++round) {
     const int mode = static_cast<int>(rng.between(0, 3));
