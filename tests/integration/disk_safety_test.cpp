@@ -454,7 +454,7 @@ TEST_F(DiskSafety, ExporterKilledAnywhereLeavesWholeFilesAndTheNextRunCompletes)
   std::map<std::string, int> landed;
   for (int round = 0; round < rounds; ++round) {
     const int phase = round % 6;
-    make_work(phase == 1 || phase == 4 ? 1000 : 500);
+    make_work(phase == 0 || phase == 3 ? 500 : 1000);
     server->clear_requests();
     std::string label;
     std::optional<child_end> end;
