@@ -39,6 +39,10 @@ long current_process_id();
 // old file, if any, is left as it was and no temporary file stays behind.
 void write_file_atomic(const std::filesystem::path& target, std::string_view content);
 
+// `text` with the line breaks of the system's text files: each "\n" becomes "\r\n" on Windows;
+// unchanged elsewhere. For files a player opens in an editor, written through write_file_atomic.
+std::string native_line_ends(std::string_view text);
+
 // The whole file as bytes. Throws std::runtime_error when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 

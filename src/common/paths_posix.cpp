@@ -30,6 +30,8 @@ std::filesystem::path resource_dir() {
   return exe.parent_path();
 }
 
+std::string native_line_ends(std::string_view text) { return std::string(text); }
+
 long current_process_id() { return static_cast<long>(::getpid()); }
 
 }  // namespace common

@@ -50,6 +50,16 @@ std::filesystem::path resource_dir() {
   return std::filesystem::path(buf).parent_path();
 }
 
+std::string native_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
 long current_process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
 }  // namespace common

@@ -257,40 +257,57 @@ int64_t _count_matches(const sqlite_connection& con, std::string_view puuid) {
   return q.step() ? q.column_int(0) : 0;
 }
 
-std::optional<json::object> _summarize_and_store(sqlite_connection& con, const json::value& match,
-                                                 std::string_view puuid, bool store_raw) {
+std::optional<match_row> _summarize(const json::value& match, std::string_view puuid,
+                                    bool store_raw) {
   std::optional<json::object> analysis = zelvo_analytics::analyze_player(match, puuid);
   if (!analysis) return std::nullopt;
 
   const json::object& info = common::get_object(match, "matchInfo");
-  std::string match_id = common::get_string(info, "matchId");
+  match_row row;
+  row.match_id = common::get_string(info, "matchId");
   // The match id is the row's key; a document without one cannot be filed.
-  if (match_id.empty()) return std::nullopt;
+  if (row.match_id.empty()) return std::nullopt;
+  row.puuid = std::string(puuid);
+  row.played_at = common::get_int(info, "gameStartMillis", 0);
+  row.queue = common::to_lower_ascii(common::get_string(info, "queueID"));
+  row.map_url = common::get_string(info, "mapId");
+  row.agent = common::get_string(*analysis, "agent");
+  row.won = common::get_bool(*analysis, "won");
+  row.data = common::to_json_compact(*analysis);
+  if (store_raw) row.raw = zlib_compress(common::to_json_compact(match));
+  row.analysis = std::move(*analysis);
+  return row;
+}
 
-  std::optional<std::string> raw;
-  if (store_raw) raw = zlib_compress(common::to_json_compact(match));
-
+void _store_row(sqlite_connection& con, const match_row& row) {
   sqlite_statement insert(con,
                           "INSERT OR REPLACE INTO matches (match_id, puuid, played_at, queue, "
                           "map_url, agent, won, data, raw, version) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  insert.bind(1, match_id)
-      .bind(2, puuid)
-      .bind(3, common::get_int(info, "gameStartMillis", 0))
-      .bind(4, common::to_lower_ascii(common::get_string(info, "queueID")))
-      .bind(5, common::get_string(info, "mapId"))
-      .bind(6, common::get_string(*analysis, "agent"))
-      .bind(7, int64_t{common::get_bool(*analysis, "won") ? 1 : 0})
-      .bind(8, common::to_json_compact(*analysis));
-  if (raw) {
-    insert.bind_blob(9, *raw);
+  insert.bind(1, row.match_id)
+      .bind(2, row.puuid)
+      .bind(3, row.played_at)
+      .bind(4, row.queue)
+      .bind(5, row.map_url)
+      .bind(6, row.agent)
+      .bind(7, int64_t{row.won ? 1 : 0})
+      .bind(8, row.data);
+  if (row.raw) {
+    insert.bind_blob(9, *row.raw);
   } else {
     insert.bind_null(9);
   }
   insert.bind(10, ANALYSIS_VERSION);
   con.begin_write();
   insert.step();
-  return analysis;
+}
+
+std::optional<json::object> _summarize_and_store(sqlite_connection& con, const json::value& match,
+                                                 std::string_view puuid, bool store_raw) {
+  std::optional<match_row> row = _summarize(match, puuid, store_raw);
+  if (!row) return std::nullopt;
+  _store_row(con, *row);
+  return std::move(row->analysis);
 }
 
 json::array _load_matches(std::string_view puuid, const queue_set& queues) {

@@ -124,12 +124,35 @@ std::unordered_set<std::string> _known_ids(const sqlite_connection& con, std::st
 // The number of rows stored for `puuid`. Throws sqlite_error.
 int64_t _count_matches(const sqlite_connection& con, std::string_view puuid);
 
-// Analyses `match` for `puuid` and writes its row (replacing any row of the same match id) with
-// version ANALYSIS_VERSION, inside a write transaction that the caller commits. Returns the
-// analysis record; returns nullopt and writes nothing when the player is not in the document or
-// the document has no `matchInfo.matchId` (a row needs its key). `raw` is NULL when `store_raw`
-// is false or the compression fails. Throws zelvo_analytics::match_document_error when the
-// document lacks a required field, and sqlite_error when the row cannot be written.
+// One analysed match as it is written to `matches`.
+struct match_row {
+  std::string match_id;
+  std::string puuid;
+  int64_t played_at = 0;
+  std::string queue;
+  std::string map_url;
+  std::string agent;
+  bool won = false;
+  std::string data;                // the analysis record as JSON text
+  std::optional<std::string> raw;  // the compressed document; nullopt is written as NULL
+  boost::json::object analysis;    // the analysis record itself
+};
+
+// Analyses `match` for `puuid` and builds its row, without touching the store (so a caller can
+// download and analyse before it takes the write lock). Returns nullopt when the player is not
+// in the document or the document has no `matchInfo.matchId` (a row needs its key). `raw` is
+// nullopt when `store_raw` is false or the compression fails. Throws
+// zelvo_analytics::match_document_error when the document lacks a required field.
+std::optional<match_row> _summarize(const boost::json::value& match, std::string_view puuid,
+                                    bool store_raw = true);
+
+// Writes `row` with version ANALYSIS_VERSION, replacing any row of the same match id, inside a
+// write transaction that the caller commits. Throws sqlite_error.
+void _store_row(sqlite_connection& con, const match_row& row);
+
+// _summarize, then _store_row: analyses `match` for `puuid` and writes its row inside a write
+// transaction that the caller commits. Returns the analysis record, or nullopt (writing
+// nothing) as _summarize. Throws as both.
 std::optional<boost::json::object> _summarize_and_store(sqlite_connection& con,
                                                         const boost::json::value& match,
                                                         std::string_view puuid,

@@ -64,9 +64,12 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
     while (q.step()) rows.push_back({q.column_text(0), q.column_blob(1)});
   }
 
-  int64_t redone = 0;
+  // Every document is had and analysed first; the write lock is taken only for the writes at
+  // the end, so another synchronisation never waits for this one's downloads.
+  std::vector<match_row> redone;
+  std::vector<std::string> given_up;
   for (const old_row& row : rows) {
-    if (redone >= cap) break;
+    if (static_cast<int64_t>(redone.size()) >= cap) break;
     std::optional<json::value> doc = stored_document(row.raw);
     if (!doc) {
       try {
@@ -77,7 +80,8 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
     }
     if (doc) {
       try {
-        if (_summarize_and_store(con, *doc, puuid)) ++redone;
+        if (std::optional<match_row> fresh = _summarize(*doc, puuid))
+          redone.push_back(std::move(*fresh));
         continue;
       } catch (const zelvo_analytics::match_document_error&) {
         // A document the analysis cannot read would stop the migration at this row at every
@@ -85,13 +89,18 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
       }
     }
     // Nothing to analyse from: keep the old figures and stop asking for this match.
+    given_up.push_back(row.match_id);
+  }
+
+  for (const match_row& row : redone) _store_row(con, row);
+  for (const std::string& match_id : given_up) {
     sqlite_statement give_up(con, "UPDATE matches SET version = ? WHERE match_id = ?");
-    give_up.bind(1, ANALYSIS_VERSION).bind(2, row.match_id);
+    give_up.bind(1, ANALYSIS_VERSION).bind(2, match_id);
     con.begin_write();
     give_up.step();
   }
   con.commit();
-  return redone;
+  return static_cast<int64_t>(redone.size());
 }
 
 sync_result sync_matches(std::string_view region, int64_t max_new) {
@@ -103,9 +112,13 @@ sync_result sync_matches(std::string_view region, int64_t max_new) {
   sqlite_connection con = _db();
   std::unordered_set<std::string> known = _known_ids(con, result.puuid);
 
+  // The new matches are downloaded and analysed before the write lock is taken: a second
+  // synchronisation (another process on the same file) then waits only for the writes, never
+  // for this one's downloads, which can take far longer than a writer waits for the lock.
+  std::vector<match_row> fresh;
   for (const match_ref& ref : _fetch_match_ids(session)) {
     if (known.contains(ref.match_id)) continue;
-    if (result.new_matches >= max_new) break;
+    if (static_cast<int64_t>(fresh.size()) >= max_new) break;
     json::value doc;
     try {
       doc = _fetch_match_detail(session, ref.match_id);
@@ -113,15 +126,18 @@ sync_result sync_matches(std::string_view region, int64_t max_new) {
       continue;  // not stored, so the next synchronisation asks again
     }
     try {
-      if (_summarize_and_store(con, doc, result.puuid)) ++result.new_matches;
+      if (std::optional<match_row> row = _summarize(doc, result.puuid))
+        fresh.push_back(std::move(*row));
     } catch (const zelvo_analytics::match_document_error&) {
       // One unreadable document must not stop every later synchronisation while it stays in
-      // the list: it is not stored, and asked for again next time. A database failure still
-      // ends the call, leaving its rows uncommitted.
+      // the list: it is not stored, and asked for again next time.
       continue;
     }
   }
+  // All of them or none: a database failure ends the call with the rows uncommitted.
+  for (const match_row& row : fresh) _store_row(con, row);
   con.commit();
+  result.new_matches = static_cast<int64_t>(fresh.size());
 
   try {
     _migrate_old_matches(con, session);

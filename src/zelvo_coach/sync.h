@@ -61,7 +61,9 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
 
 // One synchronisation for the player signed in to the running client (region: lower-case
 // region code). Stores at most `max_new` new matches of the 20 listed, then re-analyses old
-// rows (at most 40; any failure there is ignored and its changes discarded).
+// rows (at most 40; any failure there is ignored and its changes discarded). Both steps download
+// and analyse first and then write in one short transaction, so a synchronisation in another
+// process on the same file waits only for the writes (up to BUSY_TIMEOUT_MS), never for downloads.
 // Throws common::UserError for an invalid region or when there is no lockfile, std::runtime_error
 // for a malformed lockfile, common::RequestError when the tokens or the client version cannot be
 // had; and, with none of this call's new rows kept, a database failure while storing a new match

@@ -1,14 +1,15 @@
 // The exporter's command line: asks for the region, runs the snapshot pipeline with its progress
 // on standard output, prints the total value and writes inventory_snapshot.json.
 
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "common/error_boundary.h"
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 
@@ -33,14 +34,14 @@ int main() {
             << common::group_thousands_de(common::get_int(snapshot, "total_value_vp")) << " VP\n";
 
   const std::filesystem::path file = std::filesystem::absolute("inventory_snapshot.json");
-  {
-    // Text mode: on Windows every line break becomes CR LF, as the players' editors expect.
-    std::ofstream out(file, std::ios::out | std::ios::trunc);
-    out << common::to_json_pretty(snapshot);
-    if (!out.flush()) {
-      std::cerr << "Fehler: " << file.string() << " konnte nicht geschrieben werden." << std::endl;
-      return 2;
-    }
+  try {
+    // Written beside and renamed over the old file, so a run that dies while writing leaves the
+    // previous snapshot whole. Line breaks as in text mode (CR LF on Windows), as the players'
+    // editors expect.
+    common::write_file_atomic(file, common::native_line_ends(common::to_json_pretty(snapshot)));
+  } catch (const std::exception&) {
+    std::cerr << "Fehler: " << file.string() << " konnte nicht geschrieben werden." << std::endl;
+    return 2;
   }
   std::cout << "\nFertig! Snapshot gespeichert unter: " << file.string() << "\n"
             << "Diese Datei kannst du im nächsten Schritt auf die Webseite hochladen." << std::endl;
