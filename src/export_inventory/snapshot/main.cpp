@@ -6,13 +6,16 @@
 #include <iostream>
 #include <string>
 
+#include "common/console.h"
 #include "common/error_boundary.h"
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 
 int main() {
+  common::use_utf8_console();
   std::cout << "Valorant Inventory Exporter\n" << std::string(28, '-') << "\n";
   std::cout << "Deine Region eingeben (na / eu / ap / kr / latam / br): " << std::flush;
   std::string line;
@@ -38,11 +41,12 @@ int main() {
     std::ofstream out(file, std::ios::out | std::ios::trunc);
     out << common::to_json_pretty(snapshot);
     if (!out.flush()) {
-      std::cerr << "Fehler: " << file.string() << " konnte nicht geschrieben werden." << std::endl;
+      std::cerr << "Fehler: " << common::path_to_utf8(file) << " konnte nicht geschrieben werden."
+                << std::endl;
       return 2;
     }
   }
-  std::cout << "\nFertig! Snapshot gespeichert unter: " << file.string() << "\n"
+  std::cout << "\nFertig! Snapshot gespeichert unter: " << common::path_to_utf8(file) << "\n"
             << "Diese Datei kannst du im nächsten Schritt auf die Webseite hochladen." << std::endl;
   return 0;
 }
