@@ -7,8 +7,8 @@
 #   scripts/windows-build.sh            build and pack
 #   scripts/windows-build.sh --check    then also run the Windows programs under Wine and compare
 #                                       them with the Linux build (scripts/windows-check.sh)
-#   scripts/windows-build.sh --sources  only compile the platform's *_win32.cpp sources (a quick
-#                                       check that needs no OpenSSL build)
+#   scripts/windows-build.sh --sources  only compile the platform's *_win32.cpp sources with the
+#                                       real build's flags (a quick check: no libraries are built)
 #
 # Needs (Debian): g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl cmake zip, and for
 # --check wine wine64.
@@ -19,18 +19,12 @@ BUILD=$ROOT/build-windows
 mode=${1:-build}
 
 if [ "$mode" = --sources ]; then
-  export ZELVO_WINDOWS_DEPS_NO_OPENSSL=1
-fi
-PREFIX=$(bash scripts/windows-deps.sh | tail -1)
-OPENSSL_PREFIX=
-[ -f "$PREFIX/openssl-prefix.txt" ] && OPENSSL_PREFIX=$(cat "$PREFIX/openssl-prefix.txt")
-
-export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
-
-if [ "$mode" = --sources ]; then
-  # Each Windows-only source compiled on its own, with the flags of the real build.
-  flags=(-std=c++20 -Wall -Wextra -Werror -ffp-contract=off -fsyntax-only -I"$ROOT/src" -I"$ROOT/tools"
-    -isystem "$PREFIX/boost-include" -isystem "$PREFIX/include"
+  # Each Windows-only source compiled on its own, with the flags of the real build. Boost's
+  # headers come through a folder holding only boost/ (all of /usr/include would shadow MinGW's).
+  mkdir -p "$BUILD/boost-include"
+  ln -sfn /usr/include/boost "$BUILD/boost-include/boost"
+  flags=(-std=c++20 -Wall -Wextra -Werror -ffp-contract=off -fsyntax-only -I"$ROOT/src"
+    -I"$ROOT/tools" -isystem "$BUILD/boost-include"
     -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN)
   status=0
   while IFS= read -r f; do
@@ -39,6 +33,12 @@ if [ "$mode" = --sources ]; then
   done < <(git ls-files '*_win32.cpp')
   exit $status
 fi
+
+PREFIX=$(bash scripts/windows-deps.sh | tail -1)
+OPENSSL_PREFIX=
+[ -f "$PREFIX/openssl-prefix.txt" ] && OPENSSL_PREFIX=$(cat "$PREFIX/openssl-prefix.txt")
+
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 
 start=$(date +%s)
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \

@@ -33,6 +33,7 @@ need $HOST-gcc-posix gcc-mingw-w64-x86-64-posix
 need dpkg-source dpkg-dev
 need cmake cmake
 need tclsh tcl
+need curl curl
 [ -f /usr/$HOST/include/zlib.h ] || {
   echo "windows-deps: zlib für MinGW fehlt (apt-get install libz-mingw-w64-dev)" >&2
   exit 1
@@ -64,10 +65,19 @@ if [ -z "$(find "$APT_DIR/lists" -maxdepth 1 -name '*Sources*' -mtime -1 2>/dev/
   apt-get "${APT_OPTS[@]}" update >&2
 fi
 
-# The version apt would fetch for a source package (the newest in the configured suites).
+# The newest version of a source package that the mirror really serves: a suite's index can
+# name a version whose files the mirror does not have (yet), so each candidate's .dsc is asked for.
 src_version() {
-  apt-get "${APT_OPTS[@]}" source --print-uris "$1" 2>/dev/null |
-    awk -v p="$1_" '$2 ~ /\.dsc$/ { v = $2; sub(p, "", v); sub(/\.dsc$/, "", v); print v; exit }'
+  local v uri
+  for v in $(apt-cache "${APT_OPTS[@]}" showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' |
+    sort -u -V -r); do
+    uri=$(apt-get "${APT_OPTS[@]}" source --print-uris "$1=$v" 2>/dev/null |
+      awk '$2 ~ /\.dsc$/ { gsub("\047", "", $1); print $1; exit }')
+    if [ -n "$uri" ] && curl -sfI --max-time 20 "$uri" >/dev/null; then
+      echo "$v"
+      return 0
+    fi
+  done
 }
 v_sqlite=$(src_version sqlite3)
 v_curl=$(src_version curl)
@@ -96,7 +106,11 @@ fetch() {
   dir=$SRC/$pkg-$upstream-${ver##*-}
   if [ ! -d "$dir" ]; then
     (cd "$SRC" && apt-get "${APT_OPTS[@]}" source --download-only "$pkg=$ver" >&2 &&
-      dpkg-source --no-check -x "${pkg}_${ver#*:}.dsc" "$dir" >&2)
+      dpkg-source --no-check -x "${pkg}_${ver#*:}.dsc" "$dir" >/dev/null) || {
+      echo "windows-deps: $pkg $ver konnte nicht geholt werden" >&2
+      rm -rf "$dir"
+      return 1
+    }
   fi
   echo "$dir"
 }
@@ -110,7 +124,7 @@ fi
 
 # --- SQLite: the amalgamation, generated from the source tree with its own tclsh scripts -------
 if [ ! -f "$PREFIX/lib/libsqlite3.a" ]; then
-  dir=$(fetch sqlite3 "$v_sqlite")
+  dir=$(fetch sqlite3 "$v_sqlite") || exit 1
   bdir=$SRC/build-sqlite3-$v_sqlite
   rm -rf "$bdir" && mkdir -p "$bdir"
   # The amalgamation is generated on the build machine (native tools), then cross-compiled.
@@ -127,7 +141,7 @@ TOOLCHAIN=$(cd "$(dirname "$0")/.." && pwd)/cmake/mingw-w64-x86_64.cmake
 
 # --- curl with Schannel (static), through its own CMake build --------------------------------
 if [ ! -f "$PREFIX/lib/libcurl.a" ]; then
-  dir=$(fetch curl "$v_curl")
+  dir=$(fetch curl "$v_curl") || exit 1
   bdir=$SRC/build-curl-$v_curl
   rm -rf "$bdir"
   $NICE cmake -S "$dir" -B "$bdir" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
@@ -145,10 +159,10 @@ fi
 OPENSSL_PREFIX=$CACHE_ROOT/openssl-$(echo "gcc$v_gcc-$v_openssl" | tr ':~+' '___')
 if [ "$with_openssl" = 1 ] && [ ! -f "$OPENSSL_PREFIX/lib64/libcrypto.a" ] &&
   [ ! -f "$OPENSSL_PREFIX/lib/libcrypto.a" ]; then
-  dir=$(fetch openssl "$v_openssl")
+  dir=$(fetch openssl "$v_openssl") || exit 1
   bdir=$SRC/build-openssl-$v_openssl
   rm -rf "$bdir" && cp -a "$dir" "$bdir"
-  (cd "$bdir" && $NICE ./Configure mingw64 no-shared no-tests no-docs no-module no-engine \
+  (cd "$bdir" && $NICE ./Configure mingw64 no-shared no-tests no-module no-engine \
     --cross-compile-prefix=$HOST- --prefix="$OPENSSL_PREFIX" --libdir=lib \
     CC=gcc-posix CXX=g++-posix >/dev/null &&
     $NICE make -j"$JOBS" build_libs >/dev/null && make install_dev >/dev/null)
