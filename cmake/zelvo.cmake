@@ -2,7 +2,8 @@
 #
 # zelvo_module(NAME <target> DIR <folder> [DEPS <targets...>])
 #   Builds every .cpp below DIR into a static library, except main.cpp, *_test.cpp and the
-#   source files of the other platform (*_win32.cpp on POSIX, *_posix.cpp on Windows).
+#   source files of the other platform (*_win32.cpp on POSIX, *_posix.cpp on Windows; their
+#   tests *_win32_test.cpp / *_posix_test.cpp likewise).
 #   The *_test.cpp files become one GoogleTest executable <target>_tests registered with CTest.
 function(zelvo_module)
   cmake_parse_arguments(M "" "NAME;DIR" "DEPS;TEST_DEPS" ${ARGN})
@@ -14,10 +15,10 @@ function(zelvo_module)
     if(fname STREQUAL "main.cpp")
       continue()
     endif()
-    if(WIN32 AND fname MATCHES "_posix\\.cpp$")
+    if(WIN32 AND fname MATCHES "_posix(_test)?\\.cpp$")
       continue()
     endif()
-    if(NOT WIN32 AND fname MATCHES "_win32\\.cpp$")
+    if(NOT WIN32 AND fname MATCHES "_win32(_test)?\\.cpp$")
       continue()
     endif()
     if(fname MATCHES "_test\\.cpp$")

@@ -7,6 +7,9 @@
 #      written in text mode, so every line must end in CR LF there).
 #   2. zelvo_analytics.exe on match documents of the same world: the same table, byte for byte
 #      (again apart from CR LF), and the same German error line for a missing file.
+#   3. valorant_zelvo_app.exe (when built) and the Linux program, both without a browser: the
+#      start page and the same calls over the bridge give the same answers
+#      (scripts/bridge_calls.py), and closing the bridge ends the program.
 # The Windows build must exist (scripts/windows-build.sh); the Linux programs are built here.
 # Wine runs without a display in a prefix of its own (ZELVO_WINEPREFIX, default
 # /var/cache/zelvo-windows-deps/wineprefix), created on the first run. ZELVO_CHECK_KEEP=1 keeps
@@ -26,7 +29,8 @@ command -v wine >/dev/null || {
   exit 1
 }
 
-bash scripts/build.sh --target export_inventory_cli zelvo_analytics_cli zelvo_emulator >/dev/null
+bash scripts/build.sh --target export_inventory_cli zelvo_analytics_cli zelvo_emulator \
+  valorant_zelvo_app_exe >/dev/null
 LIN_BIN=$ROOT/build/bin
 
 export WINEPREFIX=${ZELVO_WINEPREFIX:-/var/cache/zelvo-windows-deps/wineprefix}
@@ -175,6 +179,46 @@ cp "$(echo "$docs" | head -1)" "$WORK/名前 Müller/match.json"
   >"$WORK/u-windows.txt" 2>&1) || true
 cmp -s "$WORK/u-linux.txt" <(sed 's/\r$//' "$WORK/u-windows.txt") ||
   fail "Analyse eines Dokuments unter einem Unicode-Ordnernamen: $(head -2 "$WORK/u-windows.txt")"
+
+# --- 3. the program: its server and bridge under Wine -------------------------------------------
+# Both builds started without a browser, each with an empty data folder; the same calls over the
+# bridge (the page's own WebSocket) must give the same answers: the snapshot (apart from
+# exported_at), the coach overview from the SQLite store, the update check, a refused link.
+# Closing the bridge must end the program.
+if [ -f "$WIN_BIN/valorant_zelvo_app.exe" ]; then
+  calls=(export_inventory_data '["eu"]' coach_get_overview '["eu"]' check_for_update '[]'
+    open_link '["file:///etc/passwd"]')
+  run_app() { # side port command...
+    local side=$1 port=$2
+    shift 2
+    (cd "$WORK/app-$side" && ZELVO_NO_BROWSER=1 ZELVO_FIRST_PORT=$port "$@" \
+      >stdout.txt 2>stderr.txt) &
+    local pid=$!
+    if ! python3 "$ROOT/scripts/bridge_calls.py" "$port" "${calls[@]}" >"$WORK/app-$side.json" \
+      2>"$WORK/app-$side.err"; then
+      fail "Brücke zum $side-Programm: $(tail -1 "$WORK/app-$side.err")"
+    fi
+    # The closed bridge ends the program; one still running after 30 s is a failure.
+    for _ in $(seq 300); do
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 $pid 2>/dev/null; then
+      fail "$side-Programm lief nach dem Schließen der Brücke weiter"
+      kill $pid 2>/dev/null || true
+    fi
+  }
+  mkdir -p "$WORK/app-linux" "$WORK/app-windows"
+  cp -r "$WIN_BIN/valorant_zelvo_app.exe" "$WIN_BIN/web" "$WIN_BIN/bundled_images" "$WORK/app-windows/"
+  start=$(date +%s.%N)
+  ZELVO_DATA_DIR=$(winpath "$WORK/app-windows-data") run_app windows 18931 wine valorant_zelvo_app.exe
+  echo "windows-check: Programm unter Wine: $(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)") s"
+  LOCALAPPDATA=$LOCAL ZELVO_DATA_DIR=$WORK/app-linux-data run_app linux 18951 "$LIN_BIN/valorant_zelvo_app"
+  python3 "$ROOT/scripts/bridge_calls.py" --compare "$WORK/app-linux.json" "$WORK/app-windows.json" ||
+    failures=$((failures + 1))
+else
+  echo "windows-check: valorant_zelvo_app.exe nicht gebaut (ohne OpenSSL) – Programm nicht geprüft"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "windows-check: $failures Fehler"
