@@ -7,6 +7,8 @@
 #   scripts/windows-build.sh            build and pack
 #   scripts/windows-build.sh --check    then also run the Windows programs under Wine and compare
 #                                       them with the Linux build (scripts/windows-check.sh)
+#   ZELVO_WINDOWS_DEPS_NO_OPENSSL=1 scripts/windows-build.sh [--check]
+#                                       only the two command lines (no OpenSSL build, no zip)
 #   scripts/windows-build.sh --sources  only compile the platform's *_win32.cpp sources with the
 #                                       real build's flags (a quick check: no libraries are built)
 #
@@ -46,9 +48,16 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_6
   -DZELVO_BOOST_JSON_FROM_SOURCE=ON -DZELVO_BOOST_INCLUDE_DIR="$PREFIX/boost-include" \
   -DZELVO_DEPS_PREFIX="$PREFIX" -DZELVO_OPENSSL_PREFIX="$OPENSSL_PREFIX" \
   -DOPENSSL_ROOT_DIR="$OPENSSL_PREFIX" >/dev/null
-nice -n 10 cmake --build "$BUILD" -j"${ZELVO_WINDOWS_JOBS:-2}" \
-  --target valorant_zelvo_app_exe export_inventory_cli zelvo_analytics_cli zelvo_resources
-echo "windows-build: Programme gebaut in $(($(date +%s) - start)) s"
+targets=(export_inventory_cli zelvo_analytics_cli)
+# Without OpenSSL (ZELVO_WINDOWS_DEPS_NO_OPENSSL=1) only the two command lines can be built.
+[ -n "$OPENSSL_PREFIX" ] && targets+=(valorant_zelvo_app_exe zelvo_resources)
+nice -n 10 cmake --build "$BUILD" -j"${ZELVO_WINDOWS_JOBS:-2}" --target "${targets[@]}"
+echo "windows-build: ${targets[*]} gebaut in $(($(date +%s) - start)) s"
+if [ -z "$OPENSSL_PREFIX" ]; then
+  echo "windows-build: ohne OpenSSL kein valorant_zelvo_app.exe und kein Release-Zip"
+  [ "$mode" = --check ] && bash scripts/windows-check.sh
+  exit 0
+fi
 
 # The release: the three programs with the pages and the shipped images beside them (the
 # program's resource folder is its own folder).

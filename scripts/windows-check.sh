@@ -139,6 +139,17 @@ if lo != wo:
     print("FEHLER: Ausgaben verschieden:"); print("\n".join(f"  L {x!r}\n  W {y!r}" for x, y in zip(lo, wo) if x != y)); ok = False
 else:
     print(f"windows-check: Exporter-Ausgabe gleich ({len(lo)} Zeilen, mit Umlauten: {sum(any(c in l for c in 'äöüÄÖÜß–') for l in lo)})")
+# The data folders hold the same files: among them the image cache, named by the SHA-1 of each
+# link (Windows' own cryptography on one side, OpenSSL on the other).
+import os
+def files(root):
+    return sorted(os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs)
+lf, wf = files(f"{work}/linux-data"), files(f"{work}/windows-data")
+hashed = [f for f in lf if re.search(r"[0-9a-f]{40}\.", f)]
+if lf != wf or not hashed:
+    print(f"FEHLER: Datenordner verschieden oder ohne SHA-1-Namen:\n  Linux:   {lf}\n  Windows: {wf}"); ok = False
+else:
+    print(f"windows-check: Datenordner gleich ({len(lf)} Dateien, {len(hashed)} mit SHA-1-Namen)")
 win_path = [l for l in read(f"{work}/windows/stdout.txt").decode("utf-8").splitlines() if l.startswith("Fertig! Snapshot")]
 if not win_path or not re.search(r"Z:\\.*\\windows\\inventory_snapshot\.json$", win_path[0]):
     print(f"FEHLER: Windows nennt den Pfad nicht als Windows-Pfad: {win_path}"); ok = False
