@@ -23,8 +23,9 @@ import urllib.request
 def fetch_page(port):
     with urllib.request.urlopen(f"http://localhost:{port}/app_ui.html", timeout=30) as r:
         body = r.read()
-        return {"status": r.status, "bytes": len(body),
-                "csp": r.headers.get("Content-Security-Policy", "")}
+        # The policy names the program's own port; the two runs compared use different ones.
+        csp = r.headers.get("Content-Security-Policy", "").replace(f":{port}", ":{port}")
+        return {"status": r.status, "bytes": len(body), "csp": csp}
 
 
 class bridge:
