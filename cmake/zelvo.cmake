@@ -2,7 +2,8 @@
 #
 # zelvo_module(NAME <target> DIR <folder> [DEPS <targets...>])
 #   Builds every .cpp below DIR into a static library, except main.cpp, *_test.cpp and the
-#   source files of the other platform (*_win32.cpp on POSIX, *_posix.cpp on Windows).
+#   source files of the other platform (*_win32.cpp on POSIX, *_posix.cpp on Windows; their
+#   tests *_win32_test.cpp / *_posix_test.cpp likewise).
 #   The *_test.cpp files become one GoogleTest executable <target>_tests registered with CTest.
 function(zelvo_module)
   cmake_parse_arguments(M "" "NAME;DIR" "DEPS;TEST_DEPS" ${ARGN})
@@ -14,10 +15,10 @@ function(zelvo_module)
     if(fname STREQUAL "main.cpp")
       continue()
     endif()
-    if(WIN32 AND fname MATCHES "_posix\\.cpp$")
+    if(WIN32 AND fname MATCHES "_posix(_test)?\\.cpp$")
       continue()
     endif()
-    if(NOT WIN32 AND fname MATCHES "_win32\\.cpp$")
+    if(NOT WIN32 AND fname MATCHES "_win32(_test)?\\.cpp$")
       continue()
     endif()
     if(fname MATCHES "_test\\.cpp$")
@@ -33,7 +34,7 @@ function(zelvo_module)
   add_library(${M_NAME} STATIC ${lib_sources})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
-  if(test_sources)
+  if(test_sources AND ZELVO_BUILD_TESTS)
     add_executable(${M_NAME}_tests ${test_sources})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gtest_main)
     target_include_directories(${M_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

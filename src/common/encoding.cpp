@@ -1,7 +1,5 @@
 #include "common/encoding.h"
 
-#include <openssl/sha.h>
-
 #include <array>
 
 namespace common {
@@ -89,10 +87,9 @@ std::optional<std::string> base64_decode(std::string_view text) {
 }
 
 std::string sha1_hex(std::string_view bytes) {
-  unsigned char digest[SHA_DIGEST_LENGTH];
-  SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  const sha1_digest digest = _sha1(bytes);
   std::string out;
-  out.reserve(2 * SHA_DIGEST_LENGTH);
+  out.reserve(2 * digest.size());
   for (unsigned char c : digest) {
     out += "0123456789abcdef"[c >> 4];
     out += "0123456789abcdef"[c & 0xF];

@@ -1,6 +1,7 @@
 #pragma once
 // Standard Base64 and SHA-1.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,5 +26,10 @@ std::optional<std::string> base64_decode(std::string_view text);
 
 // SHA-1 of the bytes as 40 lower-case hexadecimal digits.
 std::string sha1_hex(std::string_view bytes);
+
+// The raw SHA-1 digest, from the platform's cryptography (encoding_posix.cpp: OpenSSL,
+// encoding_win32.cpp: Windows CNG). Throws std::runtime_error when the platform fails.
+using sha1_digest = std::array<unsigned char, 20>;
+sha1_digest _sha1(std::string_view bytes);
 
 }  // namespace common

@@ -33,24 +33,43 @@ std::string four(int v) {
   return buf;
 }
 
+// Days since 1970-01-01 -> proleptic Gregorian year, month, day (Hinnant's civil_from_days).
+void civil_from_days(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = floor_div(z, 146097);
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2));
+}
+
 // The local time of `secs` epoch seconds plus `microsecond` (0..999999).
 local_time to_local(int64_t secs, int microsecond) {
-  std::time_t tt = static_cast<std::time_t>(secs);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &tt);
-#else
-  localtime_r(&tt, &tm);
-#endif
   local_time t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
   t.microsecond = microsecond;
-  t.weekday = (tm.tm_wday + 6) % 7;  // tm counts from Sunday
+  std::tm tm{};
+  if (_local_tm(secs, tm)) {
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.weekday = (tm.tm_wday + 6) % 7;  // tm counts from Sunday
+    return t;
+  }
+  // The C library refuses the instant (Windows' refuses anything before 1970 or after 3000):
+  // the calendar of UTC is the only honest answer left, rather than a zeroed, impossible date.
+  const int64_t days = floor_div(secs, 86400);
+  const int64_t in_day = floor_mod(secs, 86400);
+  civil_from_days(days, t.year, t.month, t.day);
+  t.hour = static_cast<int>(in_day / 3600);
+  t.minute = static_cast<int>(in_day / 60 % 60);
+  t.second = static_cast<int>(in_day % 60);
+  t.weekday = static_cast<int>(floor_mod(days + 3, 7));  // 1970-01-01 was a Thursday
   return t;
 }
 

@@ -3,6 +3,7 @@
 // use, and the one settable clock for "now".
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,10 @@ int64_t now_us();
 int64_t now_ms();
 // Sets the clock to a fixed instant (epoch microseconds); nullopt returns to the system clock.
 void set_now_for_testing(std::optional<int64_t> epoch_us);
+
+// The C library's broken-down local time of `secs` epoch seconds (local_time_posix.cpp /
+// local_time_win32.cpp). False when the platform cannot represent the instant; `out` is then
+// unspecified.
+bool _local_tm(int64_t secs, std::tm& out);
 
 }  // namespace common

@@ -8,10 +8,19 @@
 
 namespace common {
 
+std::filesystem::path path_from_utf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string path_to_utf8(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
 std::filesystem::path data_dir() {
   // env_or_empty gives UTF-8 on every system; the path takes it as such.
   const std::string own = env_or_empty("ZELVO_DATA_DIR");
-  if (!own.empty()) return std::filesystem::path(std::u8string(own.begin(), own.end()));
+  if (!own.empty()) return path_from_utf8(own);
   return home_dir() / ".valorant-zelvo";
 }
 
@@ -34,14 +43,14 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
 
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot create " + tmp.string());
+    if (!out) throw std::runtime_error("cannot create " + path_to_utf8(tmp));
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.flush();
     if (!out) {
       out.close();
       std::error_code ignored;
       fs::remove(tmp, ignored);
-      throw std::runtime_error("cannot write " + tmp.string());
+      throw std::runtime_error("cannot write " + path_to_utf8(tmp));
     }
   }
   std::error_code ec;
@@ -56,15 +65,15 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
 std::string read_file(const std::filesystem::path& path) {
   // A folder opens as a stream on some systems and then reads as nothing.
   if (std::filesystem::is_directory(path))
-    throw std::runtime_error("is a folder: " + path.string());
+    throw std::runtime_error("is a folder: " + path_to_utf8(path));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.string());
+  if (!in) throw std::runtime_error("cannot open " + path_to_utf8(path));
   std::string content;
   char buf[65536];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     content.append(buf, static_cast<size_t>(in.gcount()));
   }
-  if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+  if (in.bad()) throw std::runtime_error("cannot read " + path_to_utf8(path));
   return content;
 }
 

@@ -24,6 +24,12 @@ std::filesystem::path resource_dir();
 // variable is unset.
 std::filesystem::path lockfile_path();
 
+// Paths to and from UTF-8 text. Files, pages and the console speak UTF-8; on Windows a path is
+// wide characters, where path::string() would use the ANSI code page instead and throws for a
+// name outside it. Neither throws for valid UTF-8 / a path read from the system.
+std::filesystem::path path_from_utf8(std::string_view text);
+std::string path_to_utf8(const std::filesystem::path& p);
+
 // The value of an environment variable (UTF-8), or "" when unset.
 std::string env_or_empty(const char* name);
 

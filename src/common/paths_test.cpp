@@ -51,6 +51,27 @@ TEST(Paths, FailedReplaceLeavesTargetAndNoTemporary) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST(Paths, Utf8NamesSurviveTheRoundTripAndTheFileSystem) {
+  // Umlauts, a dash and a character outside every Western code page (the Windows build must not
+  // go through the ANSI code page, where these are lost or path::string() throws).
+  const std::string name = "Jürgen – Ärger 名前.json";
+  const fs::path path = common::path_from_utf8(name);
+  EXPECT_EQ(common::path_to_utf8(path), name);
+  // Compared with == (this GoogleTest cannot print u8string).
+  EXPECT_TRUE(path.filename().u8string() == u8"Jürgen – Ärger 名前.json");
+
+  test_support::temp_dir dir;
+  common::write_file_atomic(dir.path() / path, "inhalt");
+  EXPECT_EQ(common::read_file(dir.path() / path), "inhalt");
+  // A failure names the file in UTF-8 rather than failing to name it.
+  try {
+    common::read_file(dir.path() / common::path_from_utf8("fehlt-ä.json"));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("fehlt-ä.json"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Paths, ReadFileFailsLoudly) {
   test_support::temp_dir dir;
   EXPECT_THROW(common::read_file(dir.path() / "absent"), std::runtime_error);

@@ -26,8 +26,8 @@ std::unique_ptr<demo_session> demo_session::start() {
     // never to the player's real one. HOME stays as it is: the save dialogs start in the
     // player's own folders (a file saved into this temporary folder would vanish on exit), and
     // the browser keeps its own profile.
-    emulator::set_environment("ZELVO_DATA_DIR", data.string());
-    emulator::set_environment("LOCALAPPDATA", local_app_data.string());
+    emulator::set_environment("ZELVO_DATA_DIR", common::path_to_utf8(data));
+    emulator::set_environment("LOCALAPPDATA", common::path_to_utf8(local_app_data));
 
     emulator::emulator_options options;
     options.world = world;

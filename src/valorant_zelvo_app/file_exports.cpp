@@ -11,7 +11,6 @@
 #include "common/paths.h"
 #include "valorant_zelvo_app/platform/browser.h"
 #include "valorant_zelvo_app/platform/dialogs.h"
-#include "valorant_zelvo_app/utf8_path.h"
 
 namespace valorant_zelvo_app {
 
@@ -70,7 +69,7 @@ void write_file(const fs::path& target, std::string_view content, bool text_mode
   if (out) out.close();
   if (!out) {
     std::string why = errno != 0 ? std::generic_category().message(errno) : "Schreibfehler";
-    throw std::runtime_error(path_to_utf8(target) + ": " + why);
+    throw std::runtime_error(common::path_to_utf8(target) + ": " + why);
   }
 }
 
@@ -89,7 +88,7 @@ json::value save_raw_base64(const save_kind& kind, const opt_text& b64, const op
     std::string bytes = _decode_base64(require_text(b64, "b64_data"));
     std::optional<fs::path> path = save_bytes(kind, bytes, suggested);
     if (!path) return nullptr;
-    return json::value(path_to_utf8(*path));
+    return json::value(common::path_to_utf8(*path));
   } catch (...) {
     return nullptr;
   }
@@ -104,7 +103,7 @@ json::object cancelled() {
 json::object saved(const fs::path& path) {
   json::object out;
   out["success"] = true;
-  out["path"] = path_to_utf8(path);
+  out["path"] = common::path_to_utf8(path);
   return out;
 }
 
@@ -133,7 +132,7 @@ std::string _plain_file_name(std::string_view base_filename) {
   std::string_view last =
       sep == std::string_view::npos ? base_filename : base_filename.substr(sep + 1);
   // filename() also drops a drive ("C:name" on Windows).
-  std::string name = path_to_utf8(path_from_utf8(last).filename());
+  std::string name = common::path_to_utf8(common::path_from_utf8(last).filename());
   if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
     return DEFAULT_BATCH_BASE;
   }
@@ -191,13 +190,13 @@ json::object save_images_batch(const json::value& data_urls, const opt_text& bas
       if (!item.is_string()) throw std::invalid_argument("Eintrag ist kein Text");
       std::string bytes = _decode_data_url(item.get_string());
       std::string name = base + "-" + std::to_string(count + 1) + ".png";
-      write_file(*folder / path_from_utf8(name), bytes, false);
+      write_file(*folder / common::path_from_utf8(name), bytes, false);
       ++count;
     }
     json::object out;
     out["success"] = true;
     out["count"] = count;
-    out["folder"] = path_to_utf8(*folder);
+    out["folder"] = common::path_to_utf8(*folder);
     return out;
   } catch (...) {
     return error(PREFIX, common::current_error_description());

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "common/console.h"
 #include "common/paths.h"
 #include "demo/demo.h"
 #include "valorant_zelvo_app/app_server.h"
@@ -69,6 +70,7 @@ bool browser_disabled() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::use_utf8_console();
   std::unique_ptr<demo_session> demo;
   if (argc > 1) {
     if (argc == 2 && std::string(argv[1]) == "--demo") {

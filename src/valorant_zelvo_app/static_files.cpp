@@ -5,7 +5,6 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "valorant_zelvo_app/resources.h"
-#include "valorant_zelvo_app/utf8_path.h"
 
 namespace valorant_zelvo_app {
 
@@ -42,7 +41,7 @@ std::optional<fs::path> resolve_static_path(const fs::path& web_root,
     fs::path relative;
     for (const std::string& segment : common::split(decoded, '/')) {
       if (!is_plain_segment(segment)) return std::nullopt;
-      relative /= path_from_utf8(segment);
+      relative /= common::path_from_utf8(segment);
     }
     if (relative.has_root_path()) return std::nullopt;
 

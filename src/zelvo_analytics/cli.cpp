@@ -18,8 +18,10 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   std::string text;
   try {
     // A folder opens like a file on POSIX and reads as empty; it is not a readable document.
-    if (std::filesystem::is_directory(path)) throw std::runtime_error("is a folder");
-    text = common::read_file(std::filesystem::path(path));
+    // The argument is UTF-8; on Windows a plain path(std::string) would read it as ANSI.
+    const std::filesystem::path file = common::path_from_utf8(path);
+    if (std::filesystem::is_directory(file)) throw std::runtime_error("is a folder");
+    text = common::read_file(file);
   } catch (const std::exception&) {
     err << "Fehler: Die Datei \"" << path << "\" konnte nicht gelesen werden.\n";
     return 1;

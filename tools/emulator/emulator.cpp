@@ -216,7 +216,7 @@ std::vector<std::pair<std::string, std::string>> emulator_server::env() const {
 void emulator_server::apply_env() const {
   for (const auto& [name, value] : env()) set_environment(name, value);
   if (!impl_->options.localappdata.empty()) {
-    set_environment("LOCALAPPDATA", impl_->options.localappdata.string());
+    set_environment("LOCALAPPDATA", common::path_to_utf8(impl_->options.localappdata));
   }
 }
 

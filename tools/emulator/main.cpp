@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/paths.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
 
@@ -54,7 +55,7 @@ int serve(const emulator::emulator_options& options) {
     std::cout << "export " << name << "=" << value << "\n";
   std::cout << "ready" << std::endl;
   std::cerr << "zelvo-emulator: local client API on " << server.local_base() << ", lockfile "
-            << server.lockfile_path().string() << "\n";
+            << common::path_to_utf8(server.lockfile_path()) << "\n";
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server.stop();
   return 0;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/json_writer.h"
+#include "common/paths.h"
 
 namespace emulator {
 
@@ -12,7 +13,7 @@ void request_log::open_file(const std::filesystem::path& file) {
   file_.close();
   file_.clear();
   file_.open(file, std::ios::binary | std::ios::trunc);
-  if (!file_) throw std::runtime_error("request log: cannot open " + file.string());
+  if (!file_) throw std::runtime_error("request log: cannot open " + common::path_to_utf8(file));
 }
 
 void request_log::close_file() {

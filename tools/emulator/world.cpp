@@ -15,11 +15,11 @@ world_player read_world_player(const std::filesystem::path& world) {
   try {
     text = common::read_file(file);
   } catch (const std::exception&) {
-    throw std::runtime_error("world: cannot read " + file.string());
+    throw std::runtime_error("world: cannot read " + common::path_to_utf8(file));
   }
   auto doc = common::try_parse_json(text);
   if (!doc || !doc->is_object())
-    throw std::runtime_error("world: " + file.string() + " is not a JSON object");
+    throw std::runtime_error("world: " + common::path_to_utf8(file) + " is not a JSON object");
   world_player p;
   p.puuid = common::get_string(*doc, "puuid");
   p.game_name = common::get_string(*doc, "game_name");

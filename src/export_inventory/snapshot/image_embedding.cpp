@@ -59,10 +59,6 @@ bool space_at(std::string_view s, std::size_t pos) {
   return b0 == 0xE3 && b1 == 0x80 && b2 == 0x80;
 }
 
-fs::path path_from_utf8(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 // Distinct image links in the order first met, with the number of text values equal to each.
 struct link_census {
   std::vector<std::string> order;
@@ -222,7 +218,7 @@ void download_all(const std::vector<std::string>& links, const std::vector<image
 fs::path image_cache_dir() { return client::cache_dir() / "images"; }
 
 fs::path _bundled_resource_path(std::string_view relative) {
-  return common::resource_dir() / path_from_utf8(relative);
+  return common::resource_dir() / common::path_from_utf8(relative);
 }
 
 fs::path bundled_image_dir() { return _bundled_resource_path("bundled_images"); }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/console.h"
 #include "common/error_boundary.h"
 #include "common/json.h"
 #include "common/json_writer.h"
@@ -14,6 +15,7 @@
 #include "export_inventory/snapshot/build_snapshot.h"
 
 int main() {
+  common::use_utf8_console();
   std::cout << "Valorant Inventory Exporter\n" << std::string(28, '-') << "\n";
   std::cout << "Deine Region eingeben (na / eu / ap / kr / latam / br): " << std::flush;
   std::string line;
@@ -40,10 +42,11 @@ int main() {
     // editors expect.
     common::write_file_atomic(file, common::native_line_ends(common::to_json_pretty(snapshot)));
   } catch (const std::exception&) {
-    std::cerr << "Fehler: " << file.string() << " konnte nicht geschrieben werden." << std::endl;
+    std::cerr << "Fehler: " << common::path_to_utf8(file) << " konnte nicht geschrieben werden."
+              << std::endl;
     return 2;
   }
-  std::cout << "\nFertig! Snapshot gespeichert unter: " << file.string() << "\n"
+  std::cout << "\nFertig! Snapshot gespeichert unter: " << common::path_to_utf8(file) << "\n"
             << "Diese Datei kannst du im nächsten Schritt auf die Webseite hochladen." << std::endl;
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "common/paths.h"
-#include "valorant_zelvo_app/utf8_path.h"
 
 namespace valorant_zelvo_app::platform {
 
@@ -28,13 +27,13 @@ std::optional<fs::path> next_scripted_answer(const fs::path& file,
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return std::nullopt;
   if (line.back() == '/' && !proposed_name.empty()) line += proposed_name;
-  return path_from_utf8(line);
+  return common::path_from_utf8(line);
 }
 
 std::optional<fs::path> scripted_answers_file() {
   std::string name = common::env_or_empty("ZELVO_DIALOG_ANSWERS");
   if (name.empty()) return std::nullopt;
-  return path_from_utf8(name);
+  return common::path_from_utf8(name);
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ std::optional<fs::path> scripted_answers_file() {
 fs::path with_default_extension(const fs::path& chosen, const std::string& extension) {
   if (extension.empty() || chosen.filename().has_extension()) return chosen;
   fs::path out = chosen;
-  out += path_from_utf8(extension);
+  out += common::path_from_utf8(extension);
   return out;
 }
 

@@ -7,7 +7,6 @@
 #include "common/paths.h"
 #include "valorant_zelvo_app/platform/child_process.h"
 #include "valorant_zelvo_app/platform/dialogs.h"
-#include "valorant_zelvo_app/utf8_path.h"
 
 namespace valorant_zelvo_app::platform {
 
@@ -37,7 +36,7 @@ std::optional<fs::path> run_zenity(const std::vector<std::string>& argv) {
   std::string chosen = r.out;
   while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
   if (chosen.empty()) return std::nullopt;
-  return path_from_utf8(chosen);
+  return common::path_from_utf8(chosen);
 }
 
 // Asks whether an existing file may be replaced: true for yes, false for no.
@@ -45,7 +44,7 @@ bool confirm_replace(const save_dialog_options& options, const fs::path& file) {
   child_result r =
       run_and_capture({"zenity", "--question", "--modal", "--no-markup", "--title=" + options.title,
                        "--ok-label=Ersetzen", "--cancel-label=Abbrechen",
-                       "--text=Die Datei „" + path_to_utf8(file.filename()) +
+                       "--text=Die Datei „" + common::path_to_utf8(file.filename()) +
                            "“ gibt es schon.\nMöchtest du sie ersetzen?"});
   if (r.exit_code == 0) return true;
   if (r.exit_code == 1) return false;
@@ -57,14 +56,14 @@ bool confirm_replace(const save_dialog_options& options, const fs::path& file) {
 
 std::optional<fs::path> native_save_dialog(const save_dialog_options& options) {
   fs::path proposed =
-      existing_dir_or_home(options.initial_dir) / path_from_utf8(options.initial_file);
+      existing_dir_or_home(options.initial_dir) / common::path_from_utf8(options.initial_file);
   // zenity's own overwrite question would ask about the name as typed ("card"), while the file
   // written is the one with the default extension ("card.png"); so the question is ours, about
   // the final name. Declining it goes back to the dialog.
   for (;;) {
     std::vector<std::string> argv = {
         "zenity",  "--file-selection",         "--save",
-        "--modal", "--title=" + options.title, "--filename=" + path_to_utf8(proposed)};
+        "--modal", "--title=" + options.title, "--filename=" + common::path_to_utf8(proposed)};
     if (!options.file_type_pattern.empty()) {
       argv.push_back("--file-filter=" + options.file_type_label + " | " +
                      options.file_type_pattern);
@@ -80,7 +79,7 @@ std::optional<fs::path> native_save_dialog(const save_dialog_options& options) {
 
 std::optional<fs::path> native_folder_dialog(const folder_dialog_options& options) {
   // A trailing separator makes zenity open the folder itself rather than select it in its parent.
-  std::string start = path_to_utf8(existing_dir_or_home(options.initial_dir));
+  std::string start = common::path_to_utf8(existing_dir_or_home(options.initial_dir));
   if (start.empty() || start.back() != '/') start += '/';
   return run_zenity({"zenity", "--file-selection", "--directory", "--modal",
                      "--title=" + options.title, "--filename=" + start});

@@ -1,5 +1,4 @@
 // The zenity dialogs, with a stand-in zenity on PATH that records its calls.
-#ifndef _WIN32
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -97,5 +96,3 @@ TEST_F(zenity_dialogs, CancelAndFailureOfTheQuestion) {
 }
 
 }  // namespace
-
-#endif

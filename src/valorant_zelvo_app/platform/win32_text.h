@@ -2,6 +2,8 @@
 // UTF-8 to UTF-16 for the Windows pieces of the platform layer (Windows only).
 
 #include <windows.h>
+// COM's apartment calls (left out of windows.h by WIN32_LEAN_AND_MEAN).
+#include <objbase.h>
 
 #include <stdexcept>
 #include <string>

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Plays the page against a running valorant_zelvo_app: fetches the start page, then opens the
+bridge (a WebSocket on /bridge with the page's own origin), makes the given calls one after the
+other and writes {"page": {...}, "calls": [[op, args, result], ...]} as JSON to standard output.
+Closing the bridge at the end ends the program, as closing the page does.
+
+    bridge_calls.py PORT OP ARGS_JSON [OP ARGS_JSON]...
+
+    bridge_calls.py --compare LINUX.json WINDOWS.json
+
+Standard library only (used by scripts/windows-check.sh against the Linux and the Windows build).
+"""
+import base64
+import json
+import os
+import socket
+import struct
+import sys
+import time
+import urllib.request
+
+
+def fetch_page(port):
+    with urllib.request.urlopen(f"http://localhost:{port}/app_ui.html", timeout=30) as r:
+        body = r.read()
+        # The policy names the program's own port; the two runs compared use different ones.
+        csp = r.headers.get("Content-Security-Policy", "").replace(f":{port}", ":{port}")
+        return {"status": r.status, "bytes": len(body), "csp": csp}
+
+
+class bridge:
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=300)
+        key = base64.b64encode(os.urandom(16)).decode()
+        request = (f"GET /bridge HTTP/1.1\r\nHost: localhost:{port}\r\nUpgrade: websocket\r\n"
+                   f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
+                   f"Sec-WebSocket-Version: 13\r\nOrigin: http://localhost:{port}\r\n\r\n")
+        self.sock.sendall(request.encode())
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = self.sock.recv(1)
+            if not chunk:
+                raise RuntimeError("bridge closed during the handshake")
+            head += chunk
+        if not head.startswith(b"HTTP/1.1 101"):
+            raise RuntimeError("bridge refused: " + head.decode(errors="replace").splitlines()[0])
+
+    def _exact(self, n):
+        out = b""
+        while len(out) < n:
+            chunk = self.sock.recv(n - len(out))
+            if not chunk:
+                raise RuntimeError("bridge closed")
+            out += chunk
+        return out
+
+    def send_text(self, text):
+        payload = text.encode()
+        mask = os.urandom(4)
+        n = len(payload)
+        if n < 126:
+            header = struct.pack("!BB", 0x81, 0x80 | n)
+        elif n < 65536:
+            header = struct.pack("!BBH", 0x81, 0x80 | 126, n)
+        else:
+            header = struct.pack("!BBQ", 0x81, 0x80 | 127, n)
+        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+        self.sock.sendall(header + mask + masked)
+
+    def receive_text(self):
+        message = b""
+        while True:
+            b0, b1 = self._exact(2)
+            n = b1 & 0x7F
+            if n == 126:
+                n = struct.unpack("!H", self._exact(2))[0]
+            elif n == 127:
+                n = struct.unpack("!Q", self._exact(8))[0]
+            payload = self._exact(n)
+            opcode = b0 & 0x0F
+            if opcode == 8:
+                raise RuntimeError("bridge closed by the program")
+            if opcode in (9, 10):  # ping / pong
+                continue
+            message += payload
+            if b0 & 0x80:
+                return message.decode()
+
+    def call(self, call_id, op, args):
+        self.send_text(json.dumps({"id": call_id, "op": op, "args": args}))
+        progress = 0
+        while True:
+            answer = json.loads(self.receive_text())
+            if answer.get("id") != call_id:
+                continue
+            if "progress" in answer:
+                progress += 1
+                continue
+            return answer.get("result"), progress
+
+    def close(self):
+        mask = os.urandom(4)
+        self.sock.sendall(struct.pack("!BB", 0x88, 0x80) + mask)
+        self.sock.close()
+
+
+def compare(linux_file, windows_file):
+    """Compares two runs' answers; the snapshot's exported_at is left out. 0 when equal."""
+    def load(path):
+        try:
+            with open(path, encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"FEHLER: keine Antworten in {path} ({e})")
+            return None
+    lin, win = load(linux_file), load(windows_file)
+    if lin is None or win is None:
+        return 1
+    ok = True
+    if win["page"]["status"] != 200 or win["page"] != lin["page"]:
+        print(f"FEHLER: Startseite verschieden: {lin['page']} / {win['page']}")
+        ok = False
+    if len(lin["calls"]) != len(win["calls"]):
+        print("FEHLER: verschieden viele Antworten")
+        return 1
+    for (op, args, a, pa), (_, _, b, pb) in zip(lin["calls"], win["calls"]):
+        if op == "export_inventory_data":
+            for r in (a, b):
+                _blank_exported_at(r)
+        sa, sb = json.dumps(a, ensure_ascii=False), json.dumps(b, ensure_ascii=False)
+        same = sa == sb and pa == pb
+        print(f"windows-check: {op}{json.dumps(args)}: {'gleich' if same else 'VERSCHIEDEN'}"
+              f" ({len(sb)} Zeichen{', mit Fortschrittszeilen' if pb else ''})")
+        if not same:
+            ok = False
+            i = next((k for k in range(min(len(sa), len(sb))) if sa[k] != sb[k]),
+                     min(len(sa), len(sb)))
+            print(f"  Linux:   …{sa[max(0, i - 100):i + 100]}\n  Windows: …{sb[max(0, i - 100):i + 100]}")
+    return 0 if ok else 1
+
+
+def _blank_exported_at(value):
+    """Replaces every exported_at member (wherever the answer nests the snapshot) by "-"."""
+    if isinstance(value, dict):
+        for k in value:
+            if k == "exported_at":
+                value[k] = "-"
+            else:
+                _blank_exported_at(value[k])
+    elif isinstance(value, list):
+        for v in value:
+            _blank_exported_at(v)
+
+
+def main():
+    if sys.argv[1] == "--compare":
+        sys.exit(compare(sys.argv[2], sys.argv[3]))
+    port = int(sys.argv[1])
+    pairs = sys.argv[2:]
+    deadline = time.time() + 60
+    while True:
+        try:
+            page = fetch_page(port)
+            break
+        except OSError:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.3)
+    b = bridge(port)
+    calls = []
+    for i in range(0, len(pairs), 2):
+        op, args = pairs[i], json.loads(pairs[i + 1])
+        result, progress = b.call(i // 2 + 1, op, args)
+        calls.append([op, args, result, progress > 0])
+    b.close()
+    json.dump({"page": page, "calls": calls}, sys.stdout, ensure_ascii=False, indent=1)
+
+
+if __name__ == "__main__":
+    main()
