@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tzdata ca-certificates xdg-utils zenity chromium
+  g++-mingw-w64-x86-64-posix
 )
 
 missing=()

@@ -12,6 +12,9 @@ bash scripts/setup.sh
 # The sources keep the repository's .clang-format layout.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 bash scripts/build.sh
+# The Windows-only sources compile with MinGW-w64 (the whole cross-build and its comparison
+# under Wine is `bash scripts/windows-build.sh --check`, see the README).
+bash scripts/windows-build.sh --sources
 ctest --preset default -j2 --timeout 600
 
 if [[ "${ZELVO_SKIP_SANITIZE:-0}" != "1" ]]; then
