@@ -346,7 +346,7 @@ http.get({ host: "localhost", port, family: FAMILY, path: "/app_ui.html" }, (res
   response.setEncoding("utf8");
   response.on("data", (chunk) => { body += chunk; });
   response.on("end", () => {
-    if (response.statusCode !== 200 || !body.includes("bridge.js")) {
+    if (response.statusCode !== 200 || !body.includes("js/main.js")) {
       fail(`start page: HTTP ${response.statusCode}, ${body.slice(0, 200)}`);
     }
     console.log(`start page: HTTP ${response.statusCode}, ${Buffer.byteLength(body)} bytes`);
