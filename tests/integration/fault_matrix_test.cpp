@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct fault_column {
   bool counted_four_times;
   bool time_out;  // the case runs with the short test time-out
 };
+
+// Test names and failure messages show the column by its name rather than as raw bytes.
+void PrintTo(const fault_column& column, std::ostream* os) { *os << column.name; }
 
 // The client's time-out during the time-out cases (ZELVO_TIMEOUT_MS), far below the fault's delay
 // and far above what any other answer of the small world takes, sanitizers included.
