@@ -5,12 +5,12 @@
 //
 // Exit status 77 (skipped) when Chromium or the npm package playwright-core is missing.
 
-import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { startDemoApp } from "./demo_app.mjs";
 
 const SKIP = 77;
 const CHROMIUM = "/usr/bin/chromium";
@@ -44,31 +44,14 @@ try {
 
 // The program, in demo mode and without opening a browser of its own. Its port search starts
 // away from the real range, so that the unit tests of that range can run beside this one.
-const app = spawn(program, ["--demo"], {
-  env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05",
-         ZELVO_FIRST_PORT: "40931" },
-  stdio: ["ignore", "pipe", "pipe"],
-});
-let output = "";
-app.stdout.on("data", (chunk) => { output += chunk; });
-app.stderr.on("data", (chunk) => { output += chunk; });
-const exited = new Promise((resolve) => app.on("exit", (code, signal) => resolve({ code, signal })));
-
-async function waitFor(predicate, timeoutMs, what) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    const value = predicate();
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`Zeitüberschreitung: ${what}\n${output}`);
-}
+const demo = startDemoApp(program, { ZELVO_FIRST_PORT: "40931" });
+const { app, exited, waitFor } = demo;
 
 const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-e2e-chromium-"));
 let context;
 try {
   const pageUrl = await waitFor(
-    () => output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
+    () => demo.output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
     60000, "Seitenadresse des Programms");
 
   context = await chromium.launchPersistentContext(userDataDir, {
@@ -103,7 +86,7 @@ try {
   check(exported.region === "eu", "region: " + exported.region);
   check(exported.riotId.includes("#"), "riot_id: " + exported.riotId);
   check(exported.progress[0] === "Lese lokale Client-Daten...", "progress: " + exported.progress.join(" | "));
-  check(output.includes("\nLese lokale Client-Daten...\n"), "progress on the console");
+  check(demo.output.includes("\nLese lokale Client-Daten...\n"), "progress on the console");
 
   // An unknown operation is rejected, and the bridge keeps working.
   const rejected = await page.evaluate(async () => {
@@ -124,11 +107,11 @@ try {
   const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 15000))]);
   check(end !== null, "program did not end after the page closed");
   check(end.code === 0, `exit ${end.code} / ${end.signal}`);
-  check(output.includes("Browser-Fenster geschlossen. Beende die App...\n"), "closing line");
+  check(demo.output.includes("Browser-Fenster geschlossen. Beende die App...\n"), "closing line");
   console.log("ok: page loaded, check_for_update and export_inventory_data via bridge.js, program ended");
 } catch (error) {
   fail(error.message);
-  console.error(output);
+  console.error(demo.output);
 } finally {
   if (context) await context.close().catch(() => {});
   if (app.exitCode === null && app.signalCode === null) app.kill("SIGKILL");

@@ -18,6 +18,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { fileURLToPath } from "node:url";
+import { startDemoApp } from "./demo_app.mjs";
 
 const SKIP = 77;
 const CHROMIUM = "/usr/bin/chromium";
@@ -77,25 +78,10 @@ async function soft(name, body) {
   }
 }
 
-const app = spawn(program, ["--demo"], {
-  env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05", ZELVO_FIRST_PORT: "40941",
-         ZELVO_DIALOG_ANSWERS: answers, ZELVO_BROWSER: browserStub },
-  stdio: ["ignore", "pipe", "pipe"],
+const demo = startDemoApp(program, {
+  ZELVO_FIRST_PORT: "40941", ZELVO_DIALOG_ANSWERS: answers, ZELVO_BROWSER: browserStub,
 });
-let output = "";
-app.stdout.on("data", (chunk) => { output += chunk; });
-app.stderr.on("data", (chunk) => { output += chunk; });
-const exited = new Promise((resolve) => app.on("exit", (code, signal) => resolve({ code, signal })));
-
-async function waitFor(predicate, timeoutMs, what) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    const value = predicate();
-    if (value) return value;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`Zeitüberschreitung: ${what}\n${output}`);
-}
+const { app, exited, waitFor } = demo;
 
 const deFormat = (n) => new Intl.NumberFormat("de-DE").format(n);
 const isEmptyRecord = (r) => r === null || r === undefined || typeof r !== "object" ||
@@ -147,7 +133,7 @@ const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-ui-e2e-chromium-"));
 let context;
 try {
   const pageUrl = await waitFor(
-    () => output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
+    () => demo.output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
     60000, "Seitenadresse des Programms");
 
   context = await chromium.launchPersistentContext(userDataDir, {
@@ -572,7 +558,7 @@ try {
   else console.log("ok: every view rendered, share files written, program ended");
 } catch (error) {
   console.error("FEHLER: " + error.message);
-  console.error(output.slice(-3000));
+  console.error(demo.output.slice(-3000));
   process.exitCode = 1;
 } finally {
   if (context) await context.close().catch(() => {});
