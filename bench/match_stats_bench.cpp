@@ -10,7 +10,8 @@
 // emulator served), each timed in CPU time of the calling thread so that the emulator's threads and
 // a busy machine do not tilt the split; it reports both times, their difference and the ratio, and
 // the wall time of the call. The four lookups parse their cached catalogue lists on every call
-// (the weapon list alone is 1.5 MB); on_top_per_all_parsing counts that parse as parsing too.
+// (the weapon list alone is 1.5 MB; each list into an arena dropped whole once its few names are
+// taken); on_top_per_all_parsing counts that parse as parsing too.
 // fetch_parse_cpu_ms is the same 21 requests read through the client session alone (transfer and
 // parse, no evaluation); beyond_fetch_per_parse is the rest of the call against the parse time.
 // BM_ParseDocuments, BM_EvaluateDocuments and BM_MatchLookups time the pieces alone.
@@ -141,9 +142,11 @@ void parse_all(const bench_env& env) {
   }
 }
 
+// The lists parsed as the lookups parse them: each into an arena dropped whole.
 void parse_lists(const bench_env& env) {
   for (const std::string& text : env.lists) {
-    json::value list = common::parse_json(text);
+    json::monotonic_resource arena;
+    json::value list = common::parse_json(text, &arena);
     benchmark::DoNotOptimize(list);
   }
 }

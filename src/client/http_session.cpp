@@ -56,6 +56,7 @@ bool is_retried_transport_error(CURLcode code) {
 // The answer's body, refused once it would grow past the size cap (returning a short count ends
 // the transfer with CURLE_WRITE_ERROR).
 struct body_sink {
+  CURL* easy;
   std::string* body;
   size_t cap;
   bool too_large = false;
@@ -67,6 +68,14 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   if (sink->body->size() + n > sink->cap) {
     sink->too_large = true;
     return 0;
+  }
+  if (sink->body->empty()) {
+    // A declared length (within the cap) is room taken once, not grown into chunk by chunk.
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0 && static_cast<size_t>(length) <= sink->cap) {
+      sink->body->reserve(static_cast<size_t>(length));
+    }
   }
   sink->body->append(data, n);
   return n;
@@ -183,7 +192,7 @@ struct http_session::impl {
     headers = curl_slist_append(headers, "Expect:");
 
     resp = http_response{};
-    body_sink sink{&resp.body, MAX_ANSWER_BYTES};
+    body_sink sink{easy, &resp.body, MAX_ANSWER_BYTES};
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -205,6 +214,7 @@ struct http_session::impl {
     }
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, req.verify_tls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, req.verify_tls ? 2L : 0L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_ANSWER_BYTES));

@@ -20,9 +20,10 @@ constexpr long CATALOGUE_TIMEOUT_S = 15;
 
 // The file's content as JSON, or nullopt when it cannot be read or parsed. A file that is not
 // valid UTF-8 fails the parse as well.
-std::optional<boost::json::value> read_cache_file(const fs::path& file) {
+std::optional<boost::json::value> read_cache_file(const fs::path& file,
+                                                  const boost::json::storage_ptr& memory) {
   try {
-    return common::try_parse_json(common::read_file(file));
+    return common::try_parse_json(common::read_file(file), memory);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -45,14 +46,14 @@ std::optional<double> age_hours(const fs::path& file) {
 fs::path cache_dir() { return common::data_dir() / "cache"; }
 
 boost::json::value _cached_get_json(const std::string& url, const std::string& cache_key,
-                                    double max_age_hours) {
+                                    double max_age_hours, boost::json::storage_ptr memory) {
   const fs::path file = cache_dir() / (cache_key + ".json");
 
   std::error_code ec;
   if (fs::exists(file, ec)) {
     std::optional<double> age = age_hours(file);
     if (age && *age < max_age_hours) {
-      if (auto fresh = read_cache_file(file)) return std::move(*fresh);
+      if (auto fresh = read_cache_file(file, memory)) return std::move(*fresh);
     }
   }
 
@@ -63,7 +64,7 @@ boost::json::value _cached_get_json(const std::string& url, const std::string& c
     req.timeout_s = CATALOGUE_TIMEOUT_S;
     answer = SESSION().request_json(req);
   } catch (const common::RequestError&) {
-    if (auto stale = read_cache_file(file)) return std::move(*stale);
+    if (auto stale = read_cache_file(file, memory)) return std::move(*stale);
     throw;
   }
 
@@ -72,7 +73,7 @@ boost::json::value _cached_get_json(const std::string& url, const std::string& c
   } catch (const std::exception&) {
     // Not keeping an answer only costs a later fetch.
   }
-  return answer;
+  return boost::json::value(std::move(answer), std::move(memory));
 }
 
 }  // namespace client

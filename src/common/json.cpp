@@ -16,16 +16,16 @@ json::parse_options parse_limits() {
 
 }  // namespace
 
-json::value parse_json(std::string_view text) {
+json::value parse_json(std::string_view text, json::storage_ptr memory) {
   boost::system::error_code ec;
-  json::value v = json::parse(text, ec, {}, parse_limits());
+  json::value v = json::parse(text, ec, std::move(memory), parse_limits());
   if (ec) throw std::runtime_error("invalid JSON: " + ec.message());
   return v;
 }
 
-std::optional<json::value> try_parse_json(std::string_view text) {
+std::optional<json::value> try_parse_json(std::string_view text, json::storage_ptr memory) {
   boost::system::error_code ec;
-  json::value v = json::parse(text, ec, {}, parse_limits());
+  json::value v = json::parse(text, ec, std::move(memory), parse_limits());
   if (ec) return std::nullopt;
   return v;
 }

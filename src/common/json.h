@@ -19,11 +19,12 @@ namespace common {
 namespace json = boost::json;
 
 // Parses a complete JSON text. Throws std::runtime_error on invalid JSON or trailing garbage.
-// NaN/Infinity literals are rejected, as a strict parser would.
-json::value parse_json(std::string_view text);
+// NaN/Infinity literals are rejected, as a strict parser would. The value is kept in `memory`
+// (the default memory unless given).
+json::value parse_json(std::string_view text, json::storage_ptr memory = {});
 
 // As parse_json, but returns nullopt instead of throwing.
-std::optional<json::value> try_parse_json(std::string_view text);
+std::optional<json::value> try_parse_json(std::string_view text, json::storage_ptr memory = {});
 
 // The member `key` of `v` when `v` is an object that has it and it is not null; else nullptr.
 const json::value* find_field(const json::value& v, std::string_view key);

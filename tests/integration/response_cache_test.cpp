@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/monotonic_resource.hpp>
 #include <chrono>
 #include <thread>
 
@@ -53,6 +54,18 @@ TEST_F(ResponseCache, FetchesOnceThenServesTheFreshFile) {
   EXPECT_EQ(requests_to("/catalogue/v1/contenttiers"), 1u);
   // The file is the re-serialised value on one line, non-ASCII escaped.
   EXPECT_EQ(common::read_file(cache_file()), served);
+}
+
+TEST_F(ResponseCache, AnswerIsKeptInTheGivenMemoryWhetherFetchedOrRead) {
+  boost::json::monotonic_resource arena;
+  for (const char* source : {"fetched", "read from the file"}) {
+    SCOPED_TRACE(source);
+    const boost::json::value answer =
+        _cached_get_json(url, "content_tiers", client::CACHE_MAX_AGE_HOURS, &arena);
+    EXPECT_EQ(answer.storage().get(), &arena);
+    EXPECT_EQ(common::to_json_compact(answer), served);
+  }
+  EXPECT_EQ(requests_to("/catalogue/v1/contenttiers"), 1u);
 }
 
 TEST_F(ResponseCache, FileAsOldAsTheMaximumIsFetchedAgain) {

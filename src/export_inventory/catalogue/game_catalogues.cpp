@@ -1,6 +1,7 @@
 #include "export_inventory/catalogue/game_catalogues.h"
 
 #include <boost/json/array.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/object.hpp>
 #include <exception>
 #include <stdexcept>
@@ -58,11 +59,13 @@ std::string list_url(std::string_view path, std::string_view extra_query = {}) {
 
 std::string list_key(std::string_view kind) { return std::string(kind) + "_" + client::LANG; }
 
-// The names only enrich the statistics: a list that cannot be had or read leaves them out.
+// The names only enrich the statistics: a list that cannot be had or read leaves them out. Only
+// a few names are taken from each list, so its parsed form lives in an arena dropped whole.
 template <typename Lookup, typename From>
 Lookup read_or_empty(const std::string& url, const std::string& key, From from) {
   try {
-    return from(client::_cached_get_json(url, key));
+    json::monotonic_resource arena;
+    return from(client::_cached_get_json(url, key, client::CACHE_MAX_AGE_HOURS, &arena));
   } catch (const std::exception&) {
     return Lookup{};
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/json/array.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -115,9 +116,10 @@ calibration_catalog map_calibration_catalog_from(const json::value& answer) {
 calibration_catalog get_map_calibration_catalog() {
   // Heatmaps only decorate the statistics: without calibration there are simply no points.
   try {
+    json::monotonic_resource arena;  // the list is dropped whole once the few values are taken
     return map_calibration_catalog_from(client::_cached_get_json(
         client::catalogue_url(std::string("/v1/maps?language=") + client::LANG),
-        std::string("maps_") + client::LANG));
+        std::string("maps_") + client::LANG, client::CACHE_MAX_AGE_HOURS, &arena));
   } catch (const std::exception&) {
     return {};
   }
