@@ -9,9 +9,11 @@
 // largest ten-player team match of the generated world (the coach's usual case); argument 1 is
 // the largest document of all, a deathmatch whose single round holds every kill, which is the
 // worst case for the per-round passes. BM_ParseMatchDocument and BM_AnalyzeAll time each half
-// alone; BM_ParseThenAnalyze runs both per iteration, as the coach does for a stored match, and
-// reports both times and their ratio. The split is measured in CPU time of the running thread, so
-// that a busy machine does not tilt the ratio.
+// alone; BM_ParseThenAnalyze runs both per iteration, as the match table does for a document,
+// and reports both times and their ratio. The split is measured in CPU time of the running
+// thread, so that a busy machine does not tilt the ratio. Like the match table, it builds the
+// records in an arena of the analysing scope; BM_AnalyzeAll/…/owned_arena builds them in an arena
+// the records own (the default of analyze_all), whose reference counting every value pays.
 
 #include <benchmark/benchmark.h>
 
@@ -130,13 +132,21 @@ void BM_ParseMatchDocument(benchmark::State& state) {
   add_document_counters(state, s);
 }
 
-// The analysis of every player from the parsed value (reading the document included).
+// The analysis of every player from the parsed value (reading the document included), in an
+// arena of the analysing scope (argument 1: 0) or in one the records own (argument 1: 1).
 void BM_AnalyzeAll(benchmark::State& state) {
   const sample_match& s = sample(state);
   const json::value doc = common::parse_json(s.text);
+  const bool owned_arena = state.range(1) != 0;
   for (auto _ : state) {
-    json::array records = zelvo_analytics::analyze_all(doc);
-    benchmark::DoNotOptimize(records);
+    if (owned_arena) {
+      json::array records = zelvo_analytics::analyze_all(doc);
+      benchmark::DoNotOptimize(records);
+    } else {
+      json::monotonic_resource arena;
+      json::array records = zelvo_analytics::analyze_all(doc, &arena);
+      benchmark::DoNotOptimize(records);
+    }
   }
   add_document_counters(state, s);
 }
@@ -160,11 +170,14 @@ void BM_ParseThenAnalyze(benchmark::State& state) {
     const double t0 = thread_seconds();
     json::value doc = common::parse_json(s.text);
     const double t1 = thread_seconds();
-    json::array records = zelvo_analytics::analyze_all(doc);
+    {
+      json::monotonic_resource arena;
+      json::array records = zelvo_analytics::analyze_all(doc, &arena);
+      benchmark::DoNotOptimize(records);
+    }
     const double t2 = thread_seconds();
     parse += t1 - t0;
     analyze += t2 - t1;
-    benchmark::DoNotOptimize(records);
   }
   const double n = static_cast<double>(state.iterations());
   const double parse_us = parse * 1e6 / n;
@@ -176,7 +189,10 @@ void BM_ParseThenAnalyze(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseMatchDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnalyzeAll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyzeAll)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"", "owned_arena"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadMatchDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseThenAnalyze)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

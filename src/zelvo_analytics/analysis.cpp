@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <boost/json/monotonic_resource.hpp>
+#include <cassert>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -66,6 +68,47 @@ json::value string_or_null(const opt_string& s, const json::storage_ptr& sp) {
   if (s) return json::value(*s, sp);
   return json::value(nullptr, sp);
 }
+
+// The keys of a record, in their final order. Setting a member by key makes Boost.JSON look the
+// key up among those already set (a duplicate replaces its twin), a search a document's few
+// thousand record members would pay each time although their keys are distinct by construction.
+// A copy of an object needs no such search, so a record starts as a copy of its shape.
+class record_shape {
+ public:
+  record_shape(std::initializer_list<std::string_view> keys) {
+    keys_.reserve(keys.size());
+    for (std::string_view key : keys) keys_.emplace(key, nullptr);
+  }
+  const json::object& keys() const { return keys_; }
+
+ private:
+  json::object keys_;
+};
+
+// Fills a record copied from its shape: each set() gives the next member its value, naming the
+// key it means (checked in debug builds); done() hands the record over once every member is set.
+class record_fields {
+ public:
+  record_fields(const record_shape& shape, const json::storage_ptr& sp)
+      : record_(shape.keys(), sp), next_(record_.begin()) {}
+
+  template <typename Value>
+  record_fields& set([[maybe_unused]] std::string_view key, Value&& value) {
+    assert(next_ != record_.end() && next_->key() == key);
+    next_->value() = std::forward<Value>(value);
+    ++next_;
+    return *this;
+  }
+
+  json::object done() {
+    assert(next_ == record_.end());
+    return std::move(record_);
+  }
+
+ private:
+  json::object record_;
+  json::key_value_pair* next_;
+};
 
 // ------------------------------------------------------------------------------------------
 // Ids numbered once per document. Every comparison of the analysis is an equality test of two
@@ -236,17 +279,19 @@ uint32_t attacking_team(int64_t round_num, uint32_t first_half_atk,
 
 json::object death_location(const round_result& round, const kill_event& death, bool traded,
                             bool overpeek, const json::storage_ptr& sp) {
-  json::object o(9, sp);
-  o["round"] = round.round_num;
-  o["roundTime"] = death.round_time;
-  o["x"] = death.x;
-  o["y"] = death.y;
-  o["weapon"] = string_or_null(death.damage_item, sp);
-  o["type"] = string_or_null(death.damage_type, sp);
-  o["traded"] = traded;
-  o["ability"] = death.damage_type == "Ability";
-  o["overpeek"] = overpeek;
-  return o;
+  static const record_shape shape{"round", "roundTime", "x",       "y",       "weapon",
+                                  "type",  "traded",    "ability", "overpeek"};
+  return record_fields(shape, sp)
+      .set("round", round.round_num)
+      .set("roundTime", death.round_time)
+      .set("x", death.x)
+      .set("y", death.y)
+      .set("weapon", string_or_null(death.damage_item, sp))
+      .set("type", string_or_null(death.damage_type, sp))
+      .set("traded", traded)
+      .set("ability", death.damage_type == "Ability")
+      .set("overpeek", overpeek)
+      .done();
 }
 
 }  // namespace
@@ -459,20 +504,20 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
         break;
       }
     }
-    json::object detail(7, sp);
-    detail["round"] = r.round_num;
+    static const record_shape detail_shape{"round", "side", "won", "loadout", "kills", "fk", "fd"};
+    json::value side = nullptr;
     if (first_half_atk != NO_ID) {
-      detail["side"] =
-          attacking_team(r.round_num, first_half_atk, team_list) == my_team ? "atk" : "def";
-    } else {
-      detail["side"] = nullptr;
+      side = attacking_team(r.round_num, first_half_atk, team_list) == my_team ? "atk" : "def";
     }
-    detail["won"] = won;
-    detail["loadout"] = loadout;
-    detail["kills"] = my_kills;
-    detail["fk"] = fk;
-    detail["fd"] = fd;
-    rounds_detail.push_back(std::move(detail));
+    rounds_detail.push_back(record_fields(detail_shape, sp)
+                                .set("round", r.round_num)
+                                .set("side", std::move(side))
+                                .set("won", won)
+                                .set("loadout", loadout)
+                                .set("kills", my_kills)
+                                .set("fk", fk)
+                                .set("fd", fd)
+                                .done());
   }
 
   // 8. Multikills over every group, including kills that belong to no round.
@@ -513,66 +558,96 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
   }
   const bool won_match = winner != nullptr && p.team_list[winner - match.teams.data()] == my_team;
 
-  json::object rec(38, sp);
-  rec["puuid"] = me.subject;
-  rec["team"] = my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(my_team), sp);
-  rec["agent"] = string_or_null(me.character_id, sp);
-  if (me.competitive_tier) {
-    rec["tier"] = *me.competitive_tier;
-  } else {
-    rec["tier"] = nullptr;
-  }
-  rec["rounds"] = n;
-  rec["kills"] = me.kills;
-  rec["deaths"] = me.deaths;
-  rec["assists"] = me.assists;
-  rec["acs"] = acs;
-  rec["hs_pct"] = common::percent(static_cast<double>(headshots), static_cast<double>(hits));
-  rec["first_deaths"] = first_deaths;
-  rec["first_death_rate"] = common::percent(static_cast<double>(first_deaths), n);
-  rec["avg_first_death_time_s"] = avg_first_death_time_s;
-  rec["first_kills"] = first_kills;
-  rec["entry_win_rate"] = common::percent(static_cast<double>(entry_success), first_kills);
-  rec["entry_success"] = entry_success;
-  rec["deaths_traded"] = deaths_traded;
-  rec["deaths_no_trade"] = deaths_no_trade;
-  rec["trade_rate"] = common::percent(static_cast<double>(deaths_traded), death_rounds);
-  rec["no_trade_rate"] = common::percent(static_cast<double>(deaths_no_trade), death_rounds);
-  rec["kast"] = common::percent(static_cast<double>(kast_rounds), n);
-  rec["clutches_won"] = clutches_won;
-  rec["clutch_situations"] = std::move(clutch_situations);
-  rec["death_locations"] = std::move(death_locations);
-  rec["primary_weapon"] = primary_weapon;
-  rec["primary_weapon_kills"] = primary_weapon_kills;
+  static const record_shape shape{"puuid",
+                                  "team",
+                                  "agent",
+                                  "tier",
+                                  "rounds",
+                                  "kills",
+                                  "deaths",
+                                  "assists",
+                                  "acs",
+                                  "hs_pct",
+                                  "first_deaths",
+                                  "first_death_rate",
+                                  "avg_first_death_time_s",
+                                  "first_kills",
+                                  "entry_win_rate",
+                                  "entry_success",
+                                  "deaths_traded",
+                                  "deaths_no_trade",
+                                  "trade_rate",
+                                  "no_trade_rate",
+                                  "kast",
+                                  "clutches_won",
+                                  "clutch_situations",
+                                  "death_locations",
+                                  "primary_weapon",
+                                  "primary_weapon_kills",
+                                  "weapon_kills",
+                                  "rounds_detail",
+                                  "adr",
+                                  "total_damage",
+                                  "multikills",
+                                  "aces",
+                                  "plants",
+                                  "defuses",
+                                  "trades_for_team",
+                                  "first_half_atk",
+                                  "score",
+                                  "won"};
+  static const record_shape multikills_shape{"2", "3", "4", "5"};
   json::object weapon_kills(weapon_counts.size(), sp);
   for (const auto& [weapon, count] : weapon_counts) weapon_kills[weapon] = count;
-  rec["weapon_kills"] = std::move(weapon_kills);
-  rec["rounds_detail"] = std::move(rounds_detail);
-  rec["adr"] = per_round(total_damage, n);
-  rec["total_damage"] = total_damage;
-  json::object multikills(4, sp);
-  multikills["2"] = multi[0];
-  multikills["3"] = multi[1];
-  multikills["4"] = multi[2];
-  multikills["5"] = multi[3];
-  rec["multikills"] = std::move(multikills);
-  rec["aces"] = multi[3];
-  rec["plants"] = plants;
-  rec["defuses"] = defuses;
-  rec["trades_for_team"] = trades_for_team;
-  rec["first_half_atk"] = first_half_atk == NO_ID ? json::value(nullptr)
-                                                  : json::value(p.teams.name(first_half_atk), sp);
-  rec["score"] = json::array({own_team ? own_team->rounds_won : int64_t{0},
-                              enemy_team ? enemy_team->rounds_won : int64_t{0}},
-                             sp);
-  rec["won"] = won_match;
-  return rec;
-}
-
-// The records of one analysis are built in one arena: they are made of a few thousand small
-// values that live and die together, and the arena lives as long as any value made from it.
-json::storage_ptr record_storage() {
-  return json::make_shared_resource<json::monotonic_resource>();
+  return record_fields(shape, sp)
+      .set("puuid", me.subject)
+      .set("team", my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(my_team), sp))
+      .set("agent", string_or_null(me.character_id, sp))
+      .set("tier", me.competitive_tier ? json::value(*me.competitive_tier) : json::value(nullptr))
+      .set("rounds", n)
+      .set("kills", me.kills)
+      .set("deaths", me.deaths)
+      .set("assists", me.assists)
+      .set("acs", acs)
+      .set("hs_pct", common::percent(static_cast<double>(headshots), static_cast<double>(hits)))
+      .set("first_deaths", first_deaths)
+      .set("first_death_rate", common::percent(static_cast<double>(first_deaths), n))
+      .set("avg_first_death_time_s", avg_first_death_time_s)
+      .set("first_kills", first_kills)
+      .set("entry_win_rate", common::percent(static_cast<double>(entry_success), first_kills))
+      .set("entry_success", entry_success)
+      .set("deaths_traded", deaths_traded)
+      .set("deaths_no_trade", deaths_no_trade)
+      .set("trade_rate", common::percent(static_cast<double>(deaths_traded), death_rounds))
+      .set("no_trade_rate", common::percent(static_cast<double>(deaths_no_trade), death_rounds))
+      .set("kast", common::percent(static_cast<double>(kast_rounds), n))
+      .set("clutches_won", clutches_won)
+      .set("clutch_situations", std::move(clutch_situations))
+      .set("death_locations", std::move(death_locations))
+      .set("primary_weapon", primary_weapon)
+      .set("primary_weapon_kills", primary_weapon_kills)
+      .set("weapon_kills", std::move(weapon_kills))
+      .set("rounds_detail", std::move(rounds_detail))
+      .set("adr", per_round(total_damage, n))
+      .set("total_damage", total_damage)
+      .set("multikills", record_fields(multikills_shape, sp)
+                             .set("2", multi[0])
+                             .set("3", multi[1])
+                             .set("4", multi[2])
+                             .set("5", multi[3])
+                             .done())
+      .set("aces", multi[3])
+      .set("plants", plants)
+      .set("defuses", defuses)
+      .set("trades_for_team", trades_for_team)
+      .set("first_half_atk", first_half_atk == NO_ID
+                                 ? json::value(nullptr)
+                                 : json::value(p.teams.name(first_half_atk), sp))
+      .set("score", json::array({own_team ? own_team->rounds_won : int64_t{0},
+                                 enemy_team ? enemy_team->rounds_won : int64_t{0}},
+                                sp))
+      .set("won", won_match)
+      .done();
 }
 
 const match_player* find_player(const match_document& match, std::string_view puuid) {
@@ -589,28 +664,31 @@ std::optional<json::object> analyze_player(const match_document& match, std::str
   const match_player* me = find_player(match, puuid);
   if (me == nullptr) return std::nullopt;
   const prepared_match prepared(match);
-  return analyze_prepared(prepared, *me, record_storage());
+  return analyze_prepared(prepared, *me, analysis_arena());
 }
 
 std::optional<json::object> analyze_player(const json::value& match, std::string_view puuid) {
   return analyze_player(read_match_document(match), puuid);
 }
 
-json::array analyze_all(const match_document& match) {
+json::storage_ptr analysis_arena() {
+  return json::make_shared_resource<json::monotonic_resource>();
+}
+
+json::array analyze_all(const match_document& match, json::storage_ptr memory) {
   const prepared_match prepared(match);
-  const json::storage_ptr sp = record_storage();
-  json::array out(sp);
+  json::array out(memory);
   out.reserve(match.players.size());
   for (const match_player& p : match.players) {
     // The first entry with this subject, as analyze_player takes it: a subject listed twice
     // gives two equal records.
-    out.push_back(analyze_prepared(prepared, *find_player(match, p.subject), sp));
+    out.push_back(analyze_prepared(prepared, *find_player(match, p.subject), memory));
   }
   return out;
 }
 
-json::array analyze_all(const json::value& match) {
-  return analyze_all(read_match_document(match));
+json::array analyze_all(const json::value& match, json::storage_ptr memory) {
+  return analyze_all(read_match_document(match), std::move(memory));
 }
 
 }  // namespace zelvo_analytics

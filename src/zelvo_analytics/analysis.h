@@ -45,10 +45,19 @@ std::optional<boost::json::object> analyze_player(const boost::json::value& matc
 std::optional<boost::json::object> analyze_player(const match_document& match,
                                                   std::string_view puuid);
 
+// A fresh arena for analysis records, owned by the values made in it: it lives as long as any
+// of them. The records are a few thousand small values that live and die together.
+boost::json::storage_ptr analysis_arena();
+
 // The analysis records of every entry of `players`, in their order (a subject listed twice
-// gives two equal records). Throws match_document_error as analyze_player does.
-boost::json::array analyze_all(const boost::json::value& match);
-boost::json::array analyze_all(const match_document& match);
+// gives two equal records), built in `memory`. Throws match_document_error as analyze_player
+// does. A caller that keeps the records no longer than a scope of its own may pass an arena it
+// owns there (a plain, non-owning storage_ptr): its values then carry no reference count, and
+// dropping the records costs nothing.
+boost::json::array analyze_all(const boost::json::value& match,
+                               boost::json::storage_ptr memory = analysis_arena());
+boost::json::array analyze_all(const match_document& match,
+                               boost::json::storage_ptr memory = analysis_arena());
 
 // --- Internal steps, exposed for the tests -----------------------------------------------
 

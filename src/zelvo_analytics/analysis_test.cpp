@@ -132,6 +132,18 @@ TEST(AnalyzeAll, OneRecordPerPlayerInOrderAndUnknownPlayerIsNull) {
   }
   EXPECT_FALSE(analyze_player(doc, "nobody").has_value());
   EXPECT_FALSE(analyze_player(doc, "").has_value());
+  // Records built in the caller's arena (a plain pointer, so its values carry no reference
+  // count) are the same text, and remain valid while the arena lives after the document is gone.
+  {
+    json::monotonic_resource arena;
+    json::array in_arena(&arena);
+    {
+      const json::value copy = common::parse_json(GOLDEN_MATCH);
+      in_arena = analyze_all(copy, &arena);
+    }
+    EXPECT_EQ(common::to_json_compact(in_arena), common::to_json_compact(all));
+    EXPECT_EQ(in_arena.storage().get(), &arena);
+  }
   // An empty document has no players and nothing to refuse.
   const json::value empty = common::parse_json("{}");
   EXPECT_TRUE(analyze_all(empty).empty());

@@ -1,5 +1,6 @@
 #include "zelvo_analytics/cli.h"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -32,7 +33,9 @@ int run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     return 1;
   }
   try {
-    out << format_player_table(analyze_all(*doc));
+    // The records live only while the table is written: an arena of this scope holds them.
+    boost::json::monotonic_resource arena;
+    out << format_player_table(analyze_all(*doc, &arena));
   } catch (const match_document_error& e) {
     err << "Fehler: " << e.what() << "\n";
     return 1;
