@@ -72,13 +72,30 @@ match_team read_team(const json::value& v, size_t index) {
   return t;
 }
 
+// One damage entry; absent, null or non-number figures count 0. A document holds thousands of
+// entries, so each is read in one pass over its members instead of one key search per figure.
+damage_entry read_damage(const json::value& v) {
+  damage_entry d;
+  const json::object* entry = v.if_object();
+  if (entry == nullptr) return d;
+  for (const json::key_value_pair& member : *entry) {
+    const std::string_view key = member.key();
+    int64_t* figure = key == "damage"      ? &d.damage
+                      : key == "headshots" ? &d.headshots
+                      : key == "bodyshots" ? &d.bodyshots
+                      : key == "legshots"  ? &d.legshots
+                                           : nullptr;
+    if (figure != nullptr) *figure = common::to_int(member.value()).value_or(0);
+  }
+  return d;
+}
+
 player_round_stats read_player_stats(const json::value& v) {
   player_round_stats s;
   s.subject = optional_string(v, "subject");
-  for (const json::value& d : common::get_array(v, "damage")) {
-    s.damage.push_back({common::get_int(d, "damage", 0), common::get_int(d, "headshots", 0),
-                        common::get_int(d, "bodyshots", 0), common::get_int(d, "legshots", 0)});
-  }
+  const json::array& damage = common::get_array(v, "damage");
+  s.damage.reserve(damage.size());
+  for (const json::value& d : damage) s.damage.push_back(read_damage(d));
   if (const json::value* economy = common::find_field(v, "economy")) {
     s.loadout_value = common::get_int(*economy, "loadoutValue", 0);
   }

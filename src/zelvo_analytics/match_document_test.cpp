@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "common/json.h"
 
 namespace {
@@ -50,7 +54,10 @@ TEST(MatchDocument, ReadsEveryListedField) {
   EXPECT_EQ(round.bomb_planter, "p");
   EXPECT_EQ(round.bomb_defuser, "q");
   EXPECT_EQ(round.player_stats.at(0).loadout_value, 4500);
-  EXPECT_EQ(round.player_stats.at(0).damage.at(0).legshots, 3);
+  const auto& damage = round.player_stats.at(0).damage.at(0);
+  EXPECT_EQ(
+      std::vector<int64_t>({damage.damage, damage.headshots, damage.bodyshots, damage.legshots}),
+      std::vector<int64_t>({140, 1, 2, 3}));
   const auto& kill = doc.kills.at(0);
   EXPECT_EQ(kill.round_time, 71234);
   EXPECT_EQ(kill.assistants, (std::vector<std::string_view>{"a", "b"}));
@@ -63,7 +70,10 @@ TEST(MatchDocument, WrongTypesOfOptionalFieldsFallBackToDefaults) {
   const read_text parsed(R"({
     "matchInfo": [], "players": {"subject": "x"}, "teams": "none", "kills": [1, null, {"round": "3"}],
     "roundResults": [{"roundNum": 1.0, "winningTeam": 5, "bombPlanter": true,
-                      "playerStats": [{"subject": 3, "damage": {"damage": 9}, "economy": 2}]}]
+                      "playerStats": [{"subject": 3, "damage": {"damage": 9}, "economy": 2},
+                                      {"damage": [{"receiver": "x", "damage": "9",
+                                                   "headshots": null, "bodyshots": 2.7,
+                                                   "legshots": true}, 5]}]}]
   })");
   const auto& doc = parsed.doc;
   EXPECT_TRUE(doc.players.empty());
@@ -81,6 +91,15 @@ TEST(MatchDocument, WrongTypesOfOptionalFieldsFallBackToDefaults) {
   EXPECT_FALSE(round.player_stats.at(0).subject.has_value());
   EXPECT_TRUE(round.player_stats.at(0).damage.empty());
   EXPECT_EQ(round.player_stats.at(0).loadout_value, 0);
+  // Damage figures that are not numbers count 0; an entry that is not an object counts nothing.
+  const auto& entries = round.player_stats.at(1).damage;
+  ASSERT_EQ(entries.size(), 2u);
+  for (const auto& [entry, expected] : {std::pair{entries[0], std::vector<int64_t>{0, 0, 2, 0}},
+                                        std::pair{entries[1], std::vector<int64_t>{0, 0, 0, 0}}}) {
+    EXPECT_EQ(
+        std::vector<int64_t>({entry.damage, entry.headshots, entry.bodyshots, entry.legshots}),
+        expected);
+  }
 }
 
 TEST(MatchDocument, RequiredFieldsOfTheWrongTypeAreMissing) {
