@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -95,7 +96,18 @@ class record_fields {
   template <typename Value>
   record_fields& set([[maybe_unused]] std::string_view key, Value&& value) {
     assert(next_ != record_.end() && next_->key() == key);
-    next_->value() = std::forward<Value>(value);
+    // Scalars are written into the member in place; anything else is assigned.
+    using plain = std::decay_t<Value>;
+    json::value& member = next_->value();
+    if constexpr (std::is_same_v<plain, bool>) {
+      member.emplace_bool() = value;
+    } else if constexpr (std::is_integral_v<plain> && std::is_signed_v<plain>) {
+      member.emplace_int64() = value;
+    } else if constexpr (std::is_floating_point_v<plain>) {
+      member.emplace_double() = value;
+    } else {
+      member = std::forward<Value>(value);
+    }
     ++next_;
     return *this;
   }

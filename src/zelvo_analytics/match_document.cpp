@@ -1,5 +1,8 @@
 #include "zelvo_analytics/match_document.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "common/json.h"
@@ -21,6 +24,37 @@ opt_string optional_string(const json::value& v, std::string_view key) {
 // A string member, or "" when it is absent, null or not a string.
 std::string_view string_or_empty(const json::value& v, std::string_view key) {
   return optional_string(v, key).value_or(std::string_view());
+}
+
+// The members `keys` of `v`, found in one pass over its members: a key search scans them again
+// for every key, and a document holds thousands of such objects. A member that is absent or null
+// is nullptr, as common::find_field gives it; so is every member when `v` is not an object.
+template <size_t N>
+std::array<const json::value*, N> members(const json::value& v,
+                                          const std::array<std::string_view, N>& keys) {
+  std::array<const json::value*, N> found{};
+  const json::object* object = v.if_object();
+  if (object == nullptr) return found;
+  for (const json::key_value_pair& member : *object) {
+    if (member.value().is_null()) continue;
+    for (size_t i = 0; i < N; ++i) {
+      if (member.key() == keys[i]) {
+        found[i] = &member.value();
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// A member found by members(): its integer value, else `def`; its text, else nullopt.
+int64_t int_or(const json::value* member, int64_t def) {
+  return member != nullptr ? common::to_int(*member).value_or(def) : def;
+}
+
+opt_string text_of(const json::value* member) {
+  if (member == nullptr || !member->is_string()) return std::nullopt;
+  return std::string_view(member->get_string());
 }
 
 std::string where(std::string_view list, size_t index) {
@@ -91,14 +125,14 @@ damage_entry read_damage(const json::value& v) {
 }
 
 player_round_stats read_player_stats(const json::value& v) {
+  const auto [subject, damage, economy] = members<3>(v, {"subject", "damage", "economy"});
   player_round_stats s;
-  s.subject = optional_string(v, "subject");
-  const json::array& damage = common::get_array(v, "damage");
-  s.damage.reserve(damage.size());
-  for (const json::value& d : damage) s.damage.push_back(read_damage(d));
-  if (const json::value* economy = common::find_field(v, "economy")) {
-    s.loadout_value = common::get_int(*economy, "loadoutValue", 0);
+  s.subject = text_of(subject);
+  if (damage != nullptr && damage->is_array()) {
+    s.damage.reserve(damage->get_array().size());
+    for (const json::value& d : damage->get_array()) s.damage.push_back(read_damage(d));
   }
+  if (economy != nullptr) s.loadout_value = common::get_int(*economy, "loadoutValue", 0);
   return s;
 }
 
@@ -128,19 +162,24 @@ json::value number_or_null(const json::value& v, std::string_view key) {
 }
 
 kill_event read_kill(const json::value& v) {
+  const auto [round, round_time, killer, victim, assistants, location, finishing] =
+      members<7>(v, {"round", "roundTime", "killer", "victim", "assistants", "victimLocation",
+                     "finishingDamage"});
   kill_event k;
-  k.round = common::get_int(v, "round", -1);
-  k.round_time = common::get_int(v, "roundTime", 0);
-  k.killer = optional_string(v, "killer");
-  k.victim = optional_string(v, "victim");
-  for (const json::value& a : common::get_array(v, "assistants")) {
-    if (a.is_string()) k.assistants.emplace_back(a.get_string());
+  k.round = int_or(round, -1);
+  k.round_time = int_or(round_time, 0);
+  k.killer = text_of(killer);
+  k.victim = text_of(victim);
+  if (assistants != nullptr && assistants->is_array()) {
+    for (const json::value& a : assistants->get_array()) {
+      if (a.is_string()) k.assistants.emplace_back(a.get_string());
+    }
   }
-  if (const json::value* location = common::find_field(v, "victimLocation")) {
+  if (location != nullptr) {
     k.x = number_or_null(*location, "x");
     k.y = number_or_null(*location, "y");
   }
-  if (const json::value* finishing = common::find_field(v, "finishingDamage")) {
+  if (finishing != nullptr) {
     k.damage_type = optional_string(*finishing, "damageType");
     k.damage_item = optional_string(*finishing, "damageItem");
   }
