@@ -14,18 +14,6 @@ namespace json = boost::json;
 
 namespace {
 
-// A string member, or nullopt when it is absent, null or not a string.
-opt_string optional_string(const json::value& v, std::string_view key) {
-  const json::value* field = common::find_field(v, key);
-  if (field == nullptr || !field->is_string()) return std::nullopt;
-  return std::string_view(field->get_string());
-}
-
-// A string member, or "" when it is absent, null or not a string.
-std::string_view string_or_empty(const json::value& v, std::string_view key) {
-  return optional_string(v, key).value_or(std::string_view());
-}
-
 // The members `keys` of `v`, found in one pass over its members: a key search scans them again
 // for every key, and a document holds thousands of such objects. A member that is absent or null
 // is nullptr, as common::find_field gives it; so is every member when `v` is not an object.
@@ -55,6 +43,16 @@ int64_t int_or(const json::value* member, int64_t def) {
 opt_string text_of(const json::value* member) {
   if (member == nullptr || !member->is_string()) return std::nullopt;
   return std::string_view(member->get_string());
+}
+
+// A string member, or nullopt when it is absent, null or not a string.
+opt_string optional_string(const json::value& v, std::string_view key) {
+  return text_of(common::find_field(v, key));
+}
+
+// A string member, or "" when it is absent, null or not a string.
+std::string_view string_or_empty(const json::value& v, std::string_view key) {
+  return optional_string(v, key).value_or(std::string_view());
 }
 
 std::string where(std::string_view list, size_t index) {
@@ -106,22 +104,11 @@ match_team read_team(const json::value& v, size_t index) {
   return t;
 }
 
-// One damage entry; absent, null or non-number figures count 0. A document holds thousands of
-// entries, so each is read in one pass over its members instead of one key search per figure.
+// One damage entry; absent, null or non-number figures count 0.
 damage_entry read_damage(const json::value& v) {
-  damage_entry d;
-  const json::object* entry = v.if_object();
-  if (entry == nullptr) return d;
-  for (const json::key_value_pair& member : *entry) {
-    const std::string_view key = member.key();
-    int64_t* figure = key == "damage"      ? &d.damage
-                      : key == "headshots" ? &d.headshots
-                      : key == "bodyshots" ? &d.bodyshots
-                      : key == "legshots"  ? &d.legshots
-                                           : nullptr;
-    if (figure != nullptr) *figure = common::to_int(member.value()).value_or(0);
-  }
-  return d;
+  const auto [damage, headshots, bodyshots, legshots] =
+      members<4>(v, {"damage", "headshots", "bodyshots", "legshots"});
+  return {int_or(damage, 0), int_or(headshots, 0), int_or(bodyshots, 0), int_or(legshots, 0)};
 }
 
 player_round_stats read_player_stats(const json::value& v) {
