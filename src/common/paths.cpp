@@ -1,6 +1,7 @@
 #include "common/paths.h"
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -69,8 +70,18 @@ std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path_to_utf8(path));
   std::string content;
+  // The size the file has now is read in one piece, into memory taken once (catalogue lists run
+  // to megabytes; growing the text chunk by chunk would copy them over and over). Whatever the
+  // file holds beyond that, or all of it when its size is unknown, is read in chunks after it.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > 0 && size < content.max_size()) {
+    content.resize(static_cast<size_t>(size));
+    in.read(content.data(), static_cast<std::streamsize>(size));
+    content.resize(static_cast<size_t>(in.gcount()));
+  }
   char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+  while (in && (in.read(buf, sizeof buf) || in.gcount() > 0)) {
     content.append(buf, static_cast<size_t>(in.gcount()));
   }
   if (in.bad()) throw std::runtime_error("cannot read " + path_to_utf8(path));

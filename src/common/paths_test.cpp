@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "support/test_support.h"
 
@@ -69,6 +70,22 @@ TEST(Paths, Utf8NamesSurviveTheRoundTripAndTheFileSystem) {
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("fehlt-ä.json"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Paths, ReadFileReadsWholeFilesOfAnySize) {
+  test_support::temp_dir dir;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{65537}, size_t{3 << 20} + 7}) {
+    SCOPED_TRACE(size);
+    std::string content(size, '\0');
+    for (size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 7919) % 251);
+    const fs::path file = dir.path() / ("f" + std::to_string(size));
+    std::ofstream(file, std::ios::binary) << content;
+    EXPECT_EQ(common::read_file(file), content);
+  }
+  // A file whose size the system does not report in advance is still read to its end.
+  if (fs::exists("/proc/self/status")) {
+    EXPECT_NE(common::read_file("/proc/self/status").find("Name:"), std::string::npos);
   }
 }
 
