@@ -73,7 +73,9 @@ json::value string_or_null(const opt_string& s, const json::storage_ptr& sp) {
 // The keys of a record, in their final order. Setting a member by key makes Boost.JSON look the
 // key up among those already set (a duplicate replaces its twin), a search a document's few
 // thousand record members would pay each time although their keys are distinct by construction.
-// A copy of an object needs no such search, so a record starts as a copy of its shape.
+// A copy of an object needs no such search, so a record starts as a copy of its shape. Shapes
+// are made once and never destroyed: an analysis on another thread may still copy one while the
+// process ends.
 class record_shape {
  public:
   record_shape(std::initializer_list<std::string_view> keys) {
@@ -291,8 +293,8 @@ uint32_t attacking_team(int64_t round_num, uint32_t first_half_atk,
 
 json::object death_location(const round_result& round, const kill_event& death, bool traded,
                             bool overpeek, const json::storage_ptr& sp) {
-  static const record_shape shape{"round", "roundTime", "x",       "y",       "weapon",
-                                  "type",  "traded",    "ability", "overpeek"};
+  static const record_shape& shape = *new record_shape{
+      "round", "roundTime", "x", "y", "weapon", "type", "traded", "ability", "overpeek"};
   return record_fields(shape, sp)
       .set("round", round.round_num)
       .set("roundTime", death.round_time)
@@ -516,7 +518,8 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
         break;
       }
     }
-    static const record_shape detail_shape{"round", "side", "won", "loadout", "kills", "fk", "fd"};
+    static const record_shape& detail_shape =
+        *new record_shape{"round", "side", "won", "loadout", "kills", "fk", "fd"};
     json::value side = nullptr;
     if (first_half_atk != NO_ID) {
       side = attacking_team(r.round_num, first_half_atk, team_list) == my_team ? "atk" : "def";
@@ -570,45 +573,45 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
   }
   const bool won_match = winner != nullptr && p.team_list[winner - match.teams.data()] == my_team;
 
-  static const record_shape shape{"puuid",
-                                  "team",
-                                  "agent",
-                                  "tier",
-                                  "rounds",
-                                  "kills",
-                                  "deaths",
-                                  "assists",
-                                  "acs",
-                                  "hs_pct",
-                                  "first_deaths",
-                                  "first_death_rate",
-                                  "avg_first_death_time_s",
-                                  "first_kills",
-                                  "entry_win_rate",
-                                  "entry_success",
-                                  "deaths_traded",
-                                  "deaths_no_trade",
-                                  "trade_rate",
-                                  "no_trade_rate",
-                                  "kast",
-                                  "clutches_won",
-                                  "clutch_situations",
-                                  "death_locations",
-                                  "primary_weapon",
-                                  "primary_weapon_kills",
-                                  "weapon_kills",
-                                  "rounds_detail",
-                                  "adr",
-                                  "total_damage",
-                                  "multikills",
-                                  "aces",
-                                  "plants",
-                                  "defuses",
-                                  "trades_for_team",
-                                  "first_half_atk",
-                                  "score",
-                                  "won"};
-  static const record_shape multikills_shape{"2", "3", "4", "5"};
+  static const record_shape& shape = *new record_shape{"puuid",
+                                                       "team",
+                                                       "agent",
+                                                       "tier",
+                                                       "rounds",
+                                                       "kills",
+                                                       "deaths",
+                                                       "assists",
+                                                       "acs",
+                                                       "hs_pct",
+                                                       "first_deaths",
+                                                       "first_death_rate",
+                                                       "avg_first_death_time_s",
+                                                       "first_kills",
+                                                       "entry_win_rate",
+                                                       "entry_success",
+                                                       "deaths_traded",
+                                                       "deaths_no_trade",
+                                                       "trade_rate",
+                                                       "no_trade_rate",
+                                                       "kast",
+                                                       "clutches_won",
+                                                       "clutch_situations",
+                                                       "death_locations",
+                                                       "primary_weapon",
+                                                       "primary_weapon_kills",
+                                                       "weapon_kills",
+                                                       "rounds_detail",
+                                                       "adr",
+                                                       "total_damage",
+                                                       "multikills",
+                                                       "aces",
+                                                       "plants",
+                                                       "defuses",
+                                                       "trades_for_team",
+                                                       "first_half_atk",
+                                                       "score",
+                                                       "won"};
+  static const record_shape& multikills_shape = *new record_shape{"2", "3", "4", "5"};
   json::object weapon_kills(weapon_counts.size(), sp);
   for (const auto& [weapon, count] : weapon_counts) weapon_kills[weapon] = count;
   return record_fields(shape, sp)
