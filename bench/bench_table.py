@@ -16,10 +16,8 @@ import json
 import os
 import re
 import shutil
-import socket
 import ssl
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -27,8 +25,11 @@ import threading
 import time
 import urllib.request
 
-WORLD_SEED = 20240917
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "scripts"))
+from bridge_socket import bridge_socket  # noqa: E402  (the page's side of the bridge)
+
+WORLD_SEED = 20240917
 
 
 def median(values):
@@ -191,81 +192,6 @@ def write_manifest(home, answers, snapshot_file, folder, manifest):
     return json_files, len(counts), sum(counts.values())
 
 
-# --- the bridge: a minimal WebSocket client (RFC 6455, text frames, masked) -------------------
-
-
-class websocket:
-    def __init__(self, port, origin):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
-        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall((f"GET /bridge HTTP/1.1\r\nHost: localhost:{port}\r\n"
-                           f"Upgrade: websocket\r\nConnection: Upgrade\r\n"
-                           f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
-                           f"Origin: {origin}\r\n\r\n").encode())
-        head = b""
-        while b"\r\n\r\n" not in head:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise RuntimeError("bridge handshake: connection closed")
-            head += chunk
-        head, _, self.buffer = head.partition(b"\r\n\r\n")
-        if not head.startswith(b"HTTP/1.1 101"):
-            raise RuntimeError("bridge handshake refused: " + head.split(b"\r\n")[0].decode())
-
-    def send(self, text, opcode=1):
-        payload = text.encode()
-        mask = os.urandom(4)
-        n = len(payload)
-        header = bytes([0x80 | opcode])
-        if n < 126:
-            header += bytes([0x80 | n])
-        elif n < 65536:
-            header += bytes([0x80 | 126]) + struct.pack(">H", n)
-        else:
-            header += bytes([0x80 | 127]) + struct.pack(">Q", n)
-        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
-        self.sock.sendall(header + mask + masked)
-
-    def _need(self, n):
-        while len(self.buffer) < n:
-            chunk = self.sock.recv(65536)
-            if not chunk:
-                raise RuntimeError("bridge closed")
-            self.buffer += chunk
-
-    def receive(self):
-        message = b""
-        while True:
-            self._need(2)
-            b0, b1 = self.buffer[0], self.buffer[1]
-            n, at = b1 & 0x7F, 2
-            if n == 126:
-                self._need(4)
-                n, at = struct.unpack(">H", self.buffer[2:4])[0], 4
-            elif n == 127:
-                self._need(10)
-                n, at = struct.unpack(">Q", self.buffer[2:10])[0], 10
-            self._need(at + n)
-            payload, self.buffer = self.buffer[at:at + n], self.buffer[at + n:]
-            opcode = b0 & 0x0F
-            if opcode in (9, 10):  # ping, pong
-                continue
-            message += payload
-            if b0 & 0x80:
-                return message.decode()
-
-    def close(self):
-        self.sock.sendall(bytes([0x88, 0x82]) + b"\0\0\0\0" + struct.pack(">H", 1000))
-        try:
-            self.sock.settimeout(5)
-            while self.sock.recv(4096):
-                pass
-        except OSError:
-            pass
-        self.sock.close()
-
-
 # An operation name the program does not know: answered at once with an error message, so its
 # round trip is the bridge's own cost (WebSocket, parse, dispatch) without any operation's work.
 NO_SUCH_OPERATION = "bench_no_such_operation"
@@ -287,7 +213,7 @@ def bridge_round_trips(app_binary, root, first_port, op, rounds_single, rounds_b
         proc.kill()
         raise RuntimeError("the program did not start its server")
     threading.Thread(target=lambda: [None for _ in proc.stdout], daemon=True).start()
-    ws = websocket(port, f"http://localhost:{port}")
+    ws = bridge_socket(port)
     next_id = [0]
 
     def call_all(n):

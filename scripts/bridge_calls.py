@@ -10,14 +10,12 @@ Closing the bridge at the end ends the program, as closing the page does.
 
 Standard library only (used by scripts/windows-check.sh against the Linux and the Windows build).
 """
-import base64
 import json
-import os
-import socket
-import struct
 import sys
 import time
 import urllib.request
+
+from bridge_socket import bridge_socket
 
 
 def fetch_page(port):
@@ -28,80 +26,18 @@ def fetch_page(port):
         return {"status": r.status, "bytes": len(body), "csp": csp}
 
 
-class bridge:
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=300)
-        key = base64.b64encode(os.urandom(16)).decode()
-        request = (f"GET /bridge HTTP/1.1\r\nHost: localhost:{port}\r\nUpgrade: websocket\r\n"
-                   f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
-                   f"Sec-WebSocket-Version: 13\r\nOrigin: http://localhost:{port}\r\n\r\n")
-        self.sock.sendall(request.encode())
-        head = b""
-        while b"\r\n\r\n" not in head:
-            chunk = self.sock.recv(1)
-            if not chunk:
-                raise RuntimeError("bridge closed during the handshake")
-            head += chunk
-        if not head.startswith(b"HTTP/1.1 101"):
-            raise RuntimeError("bridge refused: " + head.decode(errors="replace").splitlines()[0])
-
-    def _exact(self, n):
-        out = b""
-        while len(out) < n:
-            chunk = self.sock.recv(n - len(out))
-            if not chunk:
-                raise RuntimeError("bridge closed")
-            out += chunk
-        return out
-
-    def send_text(self, text):
-        payload = text.encode()
-        mask = os.urandom(4)
-        n = len(payload)
-        if n < 126:
-            header = struct.pack("!BB", 0x81, 0x80 | n)
-        elif n < 65536:
-            header = struct.pack("!BBH", 0x81, 0x80 | 126, n)
-        else:
-            header = struct.pack("!BBQ", 0x81, 0x80 | 127, n)
-        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
-        self.sock.sendall(header + mask + masked)
-
-    def receive_text(self):
-        message = b""
-        while True:
-            b0, b1 = self._exact(2)
-            n = b1 & 0x7F
-            if n == 126:
-                n = struct.unpack("!H", self._exact(2))[0]
-            elif n == 127:
-                n = struct.unpack("!Q", self._exact(8))[0]
-            payload = self._exact(n)
-            opcode = b0 & 0x0F
-            if opcode == 8:
-                raise RuntimeError("bridge closed by the program")
-            if opcode in (9, 10):  # ping / pong
-                continue
-            message += payload
-            if b0 & 0x80:
-                return message.decode()
-
-    def call(self, call_id, op, args):
-        self.send_text(json.dumps({"id": call_id, "op": op, "args": args}))
-        progress = 0
-        while True:
-            answer = json.loads(self.receive_text())
-            if answer.get("id") != call_id:
-                continue
-            if "progress" in answer:
-                progress += 1
-                continue
-            return answer.get("result"), progress
-
-    def close(self):
-        mask = os.urandom(4)
-        self.sock.sendall(struct.pack("!BB", 0x88, 0x80) + mask)
-        self.sock.close()
+def call(bridge, call_id, op, args):
+    """Sends one call and waits for its answer, skipping progress lines; (result, progress lines)."""
+    bridge.send(json.dumps({"id": call_id, "op": op, "args": args}))
+    progress = 0
+    while True:
+        answer = json.loads(bridge.receive())
+        if answer.get("id") != call_id:
+            continue
+        if "progress" in answer:
+            progress += 1
+            continue
+        return answer.get("result"), progress
 
 
 def compare(linux_file, windows_file):
@@ -166,11 +102,12 @@ def main():
             if time.time() > deadline:
                 raise
             time.sleep(0.3)
-    b = bridge(port)
+    # An export under Wine takes minutes; the socket waits that long for an answer.
+    b = bridge_socket(port, timeout=300)
     calls = []
     for i in range(0, len(pairs), 2):
         op, args = pairs[i], json.loads(pairs[i + 1])
-        result, progress = b.call(i // 2 + 1, op, args)
+        result, progress = call(b, i // 2 + 1, op, args)
         calls.append([op, args, result, progress > 0])
     b.close()
     json.dump({"page": page, "calls": calls}, sys.stdout, ensure_ascii=False, indent=1)
