@@ -10,7 +10,8 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 start=$(date +%s)
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=ON -DZELVO_BUILD_BENCH=ON \
   >/dev/null
-cmake --build build-release -j2 --target export_inventory_cli zelvo_emulator valorant_zelvo_app_exe \
+cmake --build build-release -j"${ZELVO_JOBS:-$(bash scripts/jobs.sh)}" \
+  --target export_inventory_cli zelvo_emulator valorant_zelvo_app_exe \
   zelvo_export_floor zelvo_bench_coach zelvo_bench_analyze zelvo_resources >/dev/null
 built=$(($(date +%s) - start))
 echo "release build: ${built} s" >&2

@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # ccache keys on paths relative to the checkout, so clones in other folders share the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# Every core, as far as the memory holds (ZELVO_JOBS sets the number).
+export CMAKE_BUILD_PARALLEL_LEVEL="${ZELVO_JOBS:-$(bash scripts/jobs.sh)}"
 cmake --preset default >/dev/null
 cmake --build --preset default "$@"

@@ -49,7 +49,7 @@ fi
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${names[@]/#/fuzz_}"
+cmake --build --preset fuzz -j"${ZELVO_JOBS:-$(bash scripts/jobs.sh)}" --target "${names[@]/#/fuzz_}"
 
 # Runs one target; its figures are read back from run.log afterwards.
 run_one() {

@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # ccache keys on paths relative to the checkout, so clones in other folders share the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# Builds and tests use every core, as far as the memory holds (ZELVO_JOBS sets the number).
+jobs="${ZELVO_JOBS:-$(bash scripts/jobs.sh)}"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs"
 
 bash scripts/setup.sh
 # The sources keep the repository's .clang-format layout.
@@ -15,7 +18,7 @@ bash scripts/build.sh
 # The Windows-only sources compile with MinGW-w64 (the whole cross-build and its comparison
 # under Wine is `bash scripts/windows-build.sh --check`, see the README).
 bash scripts/windows-build.sh --sources
-ctest --preset default -j2 --timeout 600
+ctest --preset default -j"$jobs" --timeout 600
 
 if [[ "${ZELVO_SKIP_SANITIZE:-0}" != "1" ]]; then
   echo
@@ -23,5 +26,5 @@ if [[ "${ZELVO_SKIP_SANITIZE:-0}" != "1" ]]; then
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset sanitize -j2 --timeout 900
+    ctest --preset sanitize -j"$jobs" --timeout 900
 fi

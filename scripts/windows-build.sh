@@ -51,7 +51,7 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_6
 targets=(export_inventory_cli zelvo_analytics_cli)
 # Without OpenSSL (ZELVO_WINDOWS_DEPS_NO_OPENSSL=1) only the two command lines can be built.
 [ -n "$OPENSSL_PREFIX" ] && targets+=(valorant_zelvo_app_exe zelvo_resources)
-nice -n 10 cmake --build "$BUILD" -j"${ZELVO_WINDOWS_JOBS:-2}" --target "${targets[@]}"
+nice -n 10 cmake --build "$BUILD" -j"${ZELVO_WINDOWS_JOBS:-$(bash "$ROOT/scripts/jobs.sh")}" --target "${targets[@]}"
 echo "windows-build: ${targets[*]} gebaut in $(($(date +%s) - start)) s"
 if [ -z "$OPENSSL_PREFIX" ]; then
   echo "windows-build: ohne OpenSSL kein valorant_zelvo_app.exe und kein Release-Zip"

@@ -19,7 +19,7 @@ set -euo pipefail
 
 CACHE_ROOT=${ZELVO_WINDOWS_DEPS_CACHE:-/var/cache/zelvo-windows-deps}
 HOST=x86_64-w64-mingw32
-JOBS=${ZELVO_WINDOWS_JOBS:-2}
+JOBS=${ZELVO_WINDOWS_JOBS:-$(bash "$(dirname "$0")/jobs.sh")}
 NICE="nice -n 10"
 
 need() {
