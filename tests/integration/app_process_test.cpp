@@ -596,8 +596,9 @@ int open_descriptors(pid_t pid) {
   return n;
 }
 
-// A figure of /proc/PID/status in kB ("VmSize:  123456 kB"), or -1.
-long status_kb(pid_t pid, const std::string& key) {
+// A figure of /proc/PID/status in kB ("VmSize:  123456 kB"), or -1. Unused where the memory
+// test is skipped (sanitizer builds).
+[[maybe_unused]] long status_kb(pid_t pid, const std::string& key) {
   std::string status = common::read_file("/proc/" + std::to_string(pid) + "/status");
   size_t at = status.find("\n" + key + ":");
   if (at == std::string::npos) return -1;
