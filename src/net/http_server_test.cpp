@@ -5,7 +5,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
@@ -232,6 +236,53 @@ TEST(http_server, held_connections_beyond_the_cap_do_not_keep_a_client_out) {
   held.front().read_some(boost::asio::buffer(&byte, 1), ec);
   EXPECT_TRUE(ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset)
       << ec.message();
+}
+
+// A server out of descriptors (its limit lowered in a child process, with connections held that
+// never send a request) gives the longest-waiting connection's descriptor back after a failed
+// accept, instead of failing the same accept again and again: a new client is answered.
+TEST(http_server, out_of_descriptors_it_still_answers_a_new_client) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    int open_now = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      ++open_now;
+    }
+    // Room for the server's own descriptors (epoll, its wake-up, listeners) and a few
+    // connections, far fewer than the connections held below.
+    rlimit tight{static_cast<rlim_t>(open_now + 12), static_cast<rlim_t>(open_now + 12)};
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    server_options opts;
+    opts.max_connections = 1000;  // the descriptors run out first
+    http_server server(opts, echo);
+    server.start();
+    uint16_t port = server.port();
+    if (::write(ready[1], &port, sizeof port) != sizeof port) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  uint16_t port = 0;
+  ASSERT_EQ(::read(ready[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+  ::close(ready[0]);
+  boost::asio::io_context ioc;
+  std::vector<boost::asio::ip::tcp::socket> held;
+  for (int i = 0; i < 24; ++i) {
+    held.emplace_back(ioc);
+    held.back().connect({boost::asio::ip::make_address_v4("127.0.0.1"), port});
+    boost::asio::write(held.back(), boost::asio::buffer(std::string("GET /x HTTP/1.1\r\nHo")));
+  }
+  test_client c;
+  auto r = c.fetch("GET", "http://127.0.0.1:" + std::to_string(port) + "/answered", {},
+                   std::nullopt, 30000);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.body, "GET /answered q= body=");
 }
 
 TEST(http_message, query_members_are_decoded) {
