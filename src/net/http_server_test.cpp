@@ -242,6 +242,11 @@ TEST(http_server, held_connections_beyond_the_cap_do_not_keep_a_client_out) {
 // never send a request) gives the longest-waiting connection's descriptor back after a failed
 // accept, instead of failing the same accept again and again: a new client is answered.
 TEST(http_server, out_of_descriptors_it_still_answers_a_new_client) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime needs descriptors of its own (it probes memory through a pipe) and
+  // reports false findings without them.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
