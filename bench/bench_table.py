@@ -27,7 +27,7 @@ import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "scripts"))
-from bridge_socket import bridge_socket  # noqa: E402  (the page's side of the bridge)
+from bridge_socket import bridge_socket, page_address  # noqa: E402  (the page's side of the bridge)
 
 WORLD_SEED = 20240917
 
@@ -203,17 +203,17 @@ def bridge_round_trips(app_binary, root, first_port, op, rounds_single, rounds_b
                HOME=new_home(root, "bridge-home"), TZ="UTC")
     proc = subprocess.Popen([app_binary, "--demo"], cwd=tmp, env=env, stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    port = None
+    address = None
     for line in proc.stdout:
-        m = re.search(r"http://localhost:(\d+)/app_ui\.html", line)
-        if m:
-            port = int(m.group(1))
+        address = page_address(line)
+        if address:
             break
-    if port is None:
+    if address is None:
         proc.kill()
         raise RuntimeError("the program did not start its server")
     threading.Thread(target=lambda: [None for _ in proc.stdout], daemon=True).start()
-    ws = bridge_socket(port)
+    _, port, token = address
+    ws = bridge_socket(port, token)
     next_id = [0]
 
     def call_all(n):

@@ -2,10 +2,10 @@
 // (valorant_zelvo_app::parse_bridge_message and leading_id).
 //
 // Every answer the program builds from a message must be JSON the page can parse: the error for
-// an unusable message, the result and progress messages of a call, and the error for an oversized
-// message made from any start of it. The id read from the start of a cut-off message must be the
-// call's own id (or none at all). An exception, an answer that does not parse, a wrong id, a
-// crash or a sanitizer report is a finding.
+// an unusable message, the result and progress messages of a call, and the errors for an
+// oversized message and for one without memory made from any start of it. The id read from the
+// start of a cut-off message must be the call's own id (or none at all). An exception, an answer
+// that does not parse, a wrong id, a crash or a sanitizer report is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const json::value lead = app::leading_id(text);
   if (!lead.is_null() && !lead.is_number() && !lead.is_string()) __builtin_trap();
   (void)parse_answer(app::oversized_message(text.substr(0, size / 2), 256u << 20));
+  (void)parse_answer(app::out_of_memory_message(text));
 
   std::variant<app::bridge_call, std::string> got = app::parse_bridge_message(text);
   if (const std::string* error = std::get_if<std::string>(&got)) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Plays the page against a running valorant_zelvo_app: fetches the start page, then opens the
-bridge (a WebSocket on /bridge with the page's own origin), makes the given calls one after the
-other and writes {"page": {...}, "calls": [[op, args, result], ...]} as JSON to standard output.
-Closing the bridge at the end ends the program, as closing the page does.
+"""Plays the page against a running valorant_zelvo_app: waits until the program's output (a file
+it writes its standard output to) names the page address, fetches the start page, then opens
+the bridge (a WebSocket on /bridge with the page's own origin and the address's secret), makes
+the given calls one after the other and writes {"page": {...}, "calls": [[op, args, result],
+...]} as JSON to standard output. Closing the bridge at the end ends the program, as closing the
+page does.
 
-    bridge_calls.py PORT OP ARGS_JSON [OP ARGS_JSON]...
+    bridge_calls.py OUTPUT_FILE OP ARGS_JSON [OP ARGS_JSON]...
 
     bridge_calls.py --compare LINUX.json WINDOWS.json
 
@@ -15,7 +17,7 @@ import sys
 import time
 import urllib.request
 
-from bridge_socket import bridge_socket
+from bridge_socket import bridge_socket, page_address
 
 
 def fetch_page(port):
@@ -91,8 +93,22 @@ def _blank_exported_at(value):
 def main():
     if sys.argv[1] == "--compare":
         sys.exit(compare(sys.argv[2], sys.argv[3]))
-    port = int(sys.argv[1])
+    output_file = sys.argv[1]
     pairs = sys.argv[2:]
+    # The program under Wine takes a while to start.
+    deadline = time.time() + 120
+    address = None
+    while address is None:
+        try:
+            with open(output_file, encoding="utf-8", errors="replace") as f:
+                address = page_address(f.read())
+        except OSError:
+            pass
+        if address is None:
+            if time.time() > deadline:
+                raise RuntimeError(f"keine Seitenadresse in {output_file}")
+            time.sleep(0.3)
+    _, port, token = address
     deadline = time.time() + 60
     while True:
         try:
@@ -103,7 +119,7 @@ def main():
                 raise
             time.sleep(0.3)
     # An export under Wine takes minutes; the socket waits that long for an answer.
-    b = bridge_socket(port, timeout=300)
+    b = bridge_socket(port, token, timeout=300)
     calls = []
     for i in range(0, len(pairs), 2):
         op, args = pairs[i], json.loads(pairs[i + 1])

@@ -1,19 +1,30 @@
 """The page's side of the program's bridge: a minimal WebSocket client (RFC 6455, masked text
-frames) on /bridge with the page's own origin. Standard library only; used by
-scripts/bridge_calls.py and bench/bench_table.py.
+frames) on /bridge with the page's own origin and the secret of the program's start, which the
+program prints in its page address. Standard library only; used by scripts/bridge_calls.py and
+bench/bench_table.py.
 """
 import base64
 import os
+import re
 import socket
 import struct
 
+PAGE_ADDRESS = re.compile(r"manuell aufrufen: (http://localhost:(\d+)/app_ui\.html\?token=([0-9a-f]+))\r?\n")
+
+
+def page_address(output):
+    """(address, port, token) of the page address in the program's output once its line is
+    complete, or None."""
+    m = PAGE_ADDRESS.search(output)
+    return (m.group(1), int(m.group(2)), m.group(3)) if m else None
+
 
 class bridge_socket:
-    def __init__(self, port, timeout=30):
+    def __init__(self, port, token, timeout=30):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
         self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall((f"GET /bridge HTTP/1.1\r\nHost: localhost:{port}\r\n"
+        self.sock.sendall((f"GET /bridge?token={token} HTTP/1.1\r\nHost: localhost:{port}\r\n"
                            f"Upgrade: websocket\r\nConnection: Upgrade\r\n"
                            f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
                            f"Origin: http://localhost:{port}\r\n\r\n").encode())

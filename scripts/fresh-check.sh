@@ -259,7 +259,7 @@ chroot "$root" /usr/bin/env -i "${chroot_env[@]}" ZELVO_NO_BROWSER=1 \
 app_pid=$!
 address=""
 for _ in $(seq 600); do
-  address=$(grep -o 'http://localhost:[0-9]*/app_ui\.html' "$logs/run.log" | head -1 || true)
+  address=$(grep -o 'http://localhost:[0-9]*/app_ui\.html?token=[0-9a-f]*' "$logs/run.log" | head -1 || true)
   [[ -n "$address" ]] && break
   alive "$app_pid" || break
   sleep 0.5
@@ -271,7 +271,9 @@ if [[ -z "$address" ]]; then
 fi
 port=${address#http://localhost:}
 port=${port%%/*}
-echo "start page: $address"
+# The secret of this start, which the bridge upgrade must carry (printed only in the address).
+token=${address#*\?token=}
+echo "start page: http://localhost:$port/app_ui.html (with the start's secret)"
 
 # The probe runs inside the clean system with its own Node.js (no npm package): the start page
 # over HTTP, then one bridge call over a hand-made WebSocket, then the socket closes as a page's
@@ -280,6 +282,7 @@ cat >"$root/tmp/zelvo-probe.js" <<'PROBE'
 const http = require("http");
 const crypto = require("crypto");
 const port = Number(process.argv[2]);
+const token = process.argv[3];
 const origin = `http://localhost:${port}`;
 // The program listens on 127.0.0.1; Debian's /etc/hosts names ::1 localhost too, and Node.js 18
 // tries only the first address where a browser tries both: the probe asks for IPv4 alone.
@@ -299,7 +302,7 @@ function frame(opcode, payload) { // a masked, unfragmented client frame
 
 function bridge() {
   const key = crypto.randomBytes(16).toString("base64");
-  const request = http.request({ host: "localhost", port, family: FAMILY, path: "/bridge", headers: {
+  const request = http.request({ host: "localhost", port, family: FAMILY, path: `/bridge?token=${token}`, headers: {
     Connection: "Upgrade", Upgrade: "websocket", "Sec-WebSocket-Version": "13",
     "Sec-WebSocket-Key": key, Origin: origin } });
   request.on("error", (e) => fail("bridge: " + e.message));
@@ -354,7 +357,7 @@ http.get({ host: "localhost", port, family: FAMILY, path: "/app_ui.html" }, (res
   });
 }).on("error", (e) => fail("start page: " + e.message));
 PROBE
-in_chroot node /tmp/zelvo-probe.js "$port" 2>&1 | tee "$logs/probe.log"
+in_chroot node /tmp/zelvo-probe.js "$port" "$token" 2>&1 | tee "$logs/probe.log"
 [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "The probe failed (log: $logs/run.log)." >&2; exit 1; }
 
 # Closing the bridge ends the program, as closing the page does.

@@ -205,7 +205,7 @@ if [ -f "$WIN_BIN/valorant_zelvo_app.exe" ]; then
     (cd "$WORK/app-$side" && ZELVO_NO_BROWSER=1 ZELVO_FIRST_PORT=$port "$@" \
       >stdout.txt 2>stderr.txt) &
     local pid=$!
-    if ! python3 "$ROOT/scripts/bridge_calls.py" "$port" "${calls[@]}" >"$WORK/app-$side.json" \
+    if ! python3 "$ROOT/scripts/bridge_calls.py" "$WORK/app-$side/stdout.txt" "${calls[@]}" >"$WORK/app-$side.json" \
       2>"$WORK/app-$side.err"; then
       fail "Brücke zum $side-Programm: $(tail -1 "$WORK/app-$side.err")"
     fi

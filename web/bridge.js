@@ -9,13 +9,17 @@
 // the last argument is a function, it is not sent: it receives the progress texts
 // {"id", "progress"} that arrive while the operation runs. The promise is rejected when the
 // program refuses the message or the connection is lost.
+//
+// The program opens the page as app_ui.html?token=SECRET, with a secret of its own start; the
+// bridge is only opened with that secret, so it is taken from the page's own address.
 
 const pending = new Map();
 const closeListeners = [];
 let nextId = 1;
 
 const connection = new Promise((resolve, reject) => {
-  const socket = new WebSocket(`ws://${location.host}/bridge`);
+  const token = new URLSearchParams(location.search).get("token") ?? "";
+  const socket = new WebSocket(`ws://${location.host}/bridge?token=${encodeURIComponent(token)}`);
   socket.addEventListener("open", () => resolve(socket));
   socket.addEventListener("error", () => reject(new Error("Keine Verbindung zum Programm.")));
   socket.addEventListener("message", (event) => {

@@ -25,13 +25,16 @@
 #include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "net/socket_inheritance.h"
 #include "net/websocket_session.h"
 
 namespace net {
@@ -43,6 +46,93 @@ namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using error_code = boost::system::error_code;
 
+namespace {
+
+// A connection waiting for its next request, which the server may close to make room.
+struct waiting_connection {
+  virtual ~waiting_connection() = default;
+  // Closes the connection if it is still waiting. Thread-safe: the close runs on its strand.
+  virtual void evict() = 0;
+};
+
+// The open connections of one server: their number, and those waiting for a request, the one
+// that has waited longest first. Shared with every connection (and the WebSocket sessions that
+// take one over), which may outlive the server object.
+struct connection_table {
+  struct waiting_entry {
+    std::weak_ptr<waiting_connection> connection;
+    bool evicted = false;  // closed already, leaves the list once its read has ended
+  };
+  using waiting_list = std::list<waiting_entry>;
+
+  std::mutex mutex;
+  int open = 0;
+  waiting_list waiting;
+
+  // Whether a newly accepted connection may stay, counting it when so: below the cap it may;
+  // at the cap the longest-waiting connection is closed for it; with none waiting it may not.
+  bool admit(int cap) {
+    std::lock_guard lock(mutex);
+    if (open >= cap && !evict_oldest_locked()) return false;
+    ++open;
+    return true;
+  }
+
+  void release() {
+    std::lock_guard lock(mutex);
+    --open;
+  }
+
+  // Closes the connection that has waited longest; false when none is waiting.
+  bool evict_oldest() {
+    std::lock_guard lock(mutex);
+    return evict_oldest_locked();
+  }
+
+  waiting_list::iterator add_waiting(std::weak_ptr<waiting_connection> c) {
+    std::lock_guard lock(mutex);
+    return waiting.insert(waiting.end(), waiting_entry{std::move(c)});
+  }
+
+  void remove_waiting(waiting_list::iterator at) {
+    std::lock_guard lock(mutex);
+    waiting.erase(at);
+  }
+
+ private:
+  // An entry stays until its connection removes it (when its read ends); only the entry of a
+  // connection that is gone already (cut by stop()) is dropped here.
+  bool evict_oldest_locked() {
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      if (it->evicted) {
+        ++it;
+        continue;
+      }
+      std::shared_ptr<waiting_connection> c = it->connection.lock();
+      if (!c) {
+        it = waiting.erase(it);
+        continue;
+      }
+      it->evicted = true;
+      c->evict();
+      return true;
+    }
+    return false;
+  }
+};
+
+// One counted connection; the count drops when the last holder (the HTTP session, or the
+// WebSocket session that took its socket over) is gone.
+struct connection_slot {
+  std::shared_ptr<connection_table> table;
+  explicit connection_slot(std::shared_ptr<connection_table> t) : table(std::move(t)) {}
+  ~connection_slot() { table->release(); }
+  connection_slot(const connection_slot&) = delete;
+  connection_slot& operator=(const connection_slot&) = delete;
+};
+
+}  // namespace
+
 struct http_server::impl {
   server_options options;
   http_handler handler;
@@ -53,12 +143,21 @@ struct http_server::impl {
   std::optional<ssl::context> ssl_ctx;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<tcp::acceptor> acceptor_v6;  // [::1], when listened on
+  std::unique_ptr<asio::steady_timer> retry_timer;
+  std::unique_ptr<asio::steady_timer> retry_timer_v6;
+  std::shared_ptr<connection_table> connections = std::make_shared<connection_table>();
   std::vector<std::thread> threads;
   uint16_t port = 0;
 
-  void do_accept(tcp::acceptor& from);
-  // Binds [::1]:port when the system has IPv6; throws on any other failure.
-  void listen_ipv6();
+  void do_accept(tcp::acceptor& from, asio::steady_timer& retry);
+  void on_accept(tcp::socket socket);
+  // Binds and listens on 127.0.0.1:port (and [::1]:port when asked); on failure nothing stays
+  // bound and the failure is returned with the address it happened on. Throws for a failure
+  // on [::1] other than the port being taken there.
+  std::optional<std::pair<std::string, error_code>> try_listen(uint16_t port);
+  // Binds [::1]:port when the system has IPv6; returns a taken port as its failure and throws
+  // on any other.
+  error_code listen_ipv6(uint16_t port);
   http_response answer(const http_request& req) const;
   // The refusal of a request with a foreign Host, when the option asks for the check.
   std::optional<http_response> host_refusal(const http_request& req) const;
@@ -94,15 +193,31 @@ http_request to_request(bhttp::request<bhttp::string_body>&& req) {
 }
 
 template <class Derived>
-class session {
+class session : public waiting_connection {
  public:
-  session(http_server::impl& server, const asio::any_io_executor& ex)
-      : server_(server), delay_timer_(ex) {}
+  session(http_server::impl& server, const asio::any_io_executor& ex,
+          std::shared_ptr<connection_slot> slot)
+      : server_(server), delay_timer_(ex), slot_(std::move(slot)) {}
+
+  void evict() override {
+    auto self = derived().shared_from_this();
+    asio::post(derived().stream().get_executor(), [self] {
+      // Only while it waits: an answer being written, or a socket handed over to a WebSocket
+      // session, is left alone.
+      if (!self->waiting_) return;
+      error_code ignored;
+      beast::get_lowest_layer(self->stream()).socket().close(ignored);
+    });
+  }
 
  protected:
   Derived& derived() { return static_cast<Derived&>(*this); }
+  std::shared_ptr<connection_slot>& slot() { return slot_; }
 
   void do_read() {
+    waiting_ = true;
+    waiting_at_ = server_.connections->add_waiting(
+        std::weak_ptr<waiting_connection>(derived().shared_from_this()));
     parser_.emplace();
     parser_->body_limit(server_.options.body_limit);
     beast::get_lowest_layer(derived().stream())
@@ -113,6 +228,8 @@ class session {
 
  private:
   void on_read(error_code ec, std::size_t) {
+    waiting_ = false;
+    server_.connections->remove_waiting(waiting_at_);
     if (ec == bhttp::error::end_of_stream) return derived().do_eof();
     if (ec == bhttp::error::body_limit) {
       keep_alive_ = false;
@@ -192,6 +309,9 @@ class session {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> res_;
   asio::steady_timer delay_timer_;
+  std::shared_ptr<connection_slot> slot_;
+  bool waiting_ = false;  // a read of the next request is pending (on the strand only)
+  connection_table::waiting_list::iterator waiting_at_{};
   bool keep_alive_ = true;
   bool drop_ = false;
 };
@@ -199,8 +319,9 @@ class session {
 class plain_session : public session<plain_session>,
                       public std::enable_shared_from_this<plain_session> {
  public:
-  plain_session(http_server::impl& server, tcp::socket&& socket)
-      : session(server, socket.get_executor()), stream_(std::move(socket)) {}
+  plain_session(http_server::impl& server, tcp::socket&& socket,
+                std::shared_ptr<connection_slot> slot)
+      : session(server, socket.get_executor(), std::move(slot)), stream_(std::move(socket)) {}
 
   void run() {
     asio::dispatch(stream_.get_executor(),
@@ -216,7 +337,8 @@ class plain_session : public session<plain_session>,
 
   // The socket goes to the WebSocket session; this session ends with the call.
   bool take_over(bhttp::request<bhttp::string_body>&& req, websocket_handlers&& handlers) {
-    detail::start_websocket_session(std::move(stream_), std::move(req), std::move(handlers));
+    detail::start_websocket_session(std::move(stream_), std::move(req), std::move(handlers),
+                                    std::move(slot()));
     return true;
   }
 
@@ -227,8 +349,9 @@ class plain_session : public session<plain_session>,
 
 class tls_session : public session<tls_session>, public std::enable_shared_from_this<tls_session> {
  public:
-  tls_session(http_server::impl& server, tcp::socket&& socket, ssl::context& ctx)
-      : session(server, socket.get_executor()), stream_(std::move(socket), ctx) {}
+  tls_session(http_server::impl& server, tcp::socket&& socket, ssl::context& ctx,
+              std::shared_ptr<connection_slot> slot)
+      : session(server, socket.get_executor(), std::move(slot)), stream_(std::move(socket), ctx) {}
 
   void run() {
     asio::dispatch(stream_.get_executor(),
@@ -301,40 +424,97 @@ http_response http_server::impl::answer(const http_request& req) const {
   }
 }
 
-void http_server::impl::do_accept(tcp::acceptor& from) {
-  from.async_accept(asio::make_strand(*ioc), [this, &from](error_code ec, tcp::socket socket) {
-    if (ec) {
-      if (ec == asio::error::operation_aborted || !from.is_open()) return;
-    } else {
-      // Answers and bridge replies are small: sent at once, they do not wait for the peer's
-      // delayed acknowledgement (about 40 ms on loopback).
-      error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      if (ssl_ctx) {
-        std::make_shared<tls_session>(*this, std::move(socket), *ssl_ctx)->run();
-      } else {
-        std::make_shared<plain_session>(*this, std::move(socket))->run();
-      }
-    }
-    do_accept(from);
-  });
+void http_server::impl::do_accept(tcp::acceptor& from, asio::steady_timer& retry) {
+  from.async_accept(asio::make_strand(*ioc),
+                    [this, &from, &retry](error_code ec, tcp::socket socket) {
+                      if (ec == asio::error::operation_aborted || !from.is_open()) return;
+                      if (ec) {
+                        // Out of descriptors (or memory): the connection that has waited longest
+                        // gives its descriptor back, and the next accept comes after a pause rather
+                        // than at once, which would only fail again and again.
+                        if (ec == boost::system::errc::too_many_files_open ||
+                            ec == boost::system::errc::too_many_files_open_in_system ||
+                            ec == boost::system::errc::no_buffer_space ||
+                            ec == boost::system::errc::not_enough_memory) {
+                          connections->evict_oldest();
+                        }
+                        retry.expires_after(std::chrono::milliseconds(ACCEPT_RETRY_PAUSE_MS));
+                        retry.async_wait([this, &from, &retry](error_code e) {
+                          if (!e) do_accept(from, retry);
+                        });
+                        return;
+                      }
+                      try {
+                        on_accept(std::move(socket));
+                      } catch (...) {
+                        // No memory for the session: the socket closes with it; the listener goes
+                        // on.
+                      }
+                      do_accept(from, retry);
+                    });
 }
 
-void http_server::impl::listen_ipv6() {
-  tcp::endpoint endpoint(asio::ip::address_v6::loopback(), port);
+void http_server::impl::on_accept(tcp::socket socket) {
+  error_code ignored;
+  detail::keep_from_children(socket);
+  if (!connections->admit(options.max_connections)) {
+    socket.close(ignored);
+    return;
+  }
+  auto slot = std::make_shared<connection_slot>(connections);
+  // Answers and bridge replies are small: sent at once, they do not wait for the peer's
+  // delayed acknowledgement (about 40 ms on loopback).
+  socket.set_option(tcp::no_delay(true), ignored);
+  if (ssl_ctx) {
+    std::make_shared<tls_session>(*this, std::move(socket), *ssl_ctx, std::move(slot))->run();
+  } else {
+    std::make_shared<plain_session>(*this, std::move(socket), std::move(slot))->run();
+  }
+}
+
+error_code http_server::impl::listen_ipv6(uint16_t at) {
+  tcp::endpoint endpoint(asio::ip::address_v6::loopback(), at);
   auto v6 = std::make_unique<tcp::acceptor>(asio::make_strand(*ioc));
   error_code ec;
   v6->open(endpoint.protocol(), ec);
+  const auto fail = [&](const error_code& e) {
+    return std::runtime_error("http_server: cannot listen on [::1]:" + std::to_string(at) + ": " +
+                              e.message());
+  };
   // No IPv6 on this system: 127.0.0.1 is the only loopback address there is.
-  if (ec == asio::error::address_family_not_supported) return;
-  if (ec) throw boost::system::system_error(ec);
+  if (ec == asio::error::address_family_not_supported) return {};
+  if (ec) throw fail(ec);
+  detail::keep_from_children(*v6);
   v6->set_option(asio::ip::v6_only(true), ec);
   v6->bind(endpoint, ec);
-  if (ec == boost::system::errc::address_not_available) return;  // IPv6 without a ::1 address
-  if (ec) throw boost::system::system_error(ec);
-  v6->listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) throw boost::system::system_error(ec);
+  if (ec == boost::system::errc::address_not_available) return {};  // IPv6 without a ::1 address
+  if (!ec) v6->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec == boost::system::errc::address_in_use || ec == boost::system::errc::permission_denied) {
+    return ec;
+  }
+  if (ec) throw fail(ec);
   acceptor_v6 = std::move(v6);
+  return {};
+}
+
+std::optional<std::pair<std::string, error_code>> http_server::impl::try_listen(uint16_t at) {
+  tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), at);
+  auto v4 = std::make_unique<tcp::acceptor>(asio::make_strand(*ioc));
+  error_code ec;
+  v4->open(endpoint.protocol(), ec);
+  if (!ec) ec = detail::keep_from_children(*v4);
+  // Bound and listening in one step: a port that another server binds first fails here (at the
+  // bind or, where two sockets may share a bound port, at the listen) and is skipped.
+  if (!ec) v4->bind(endpoint, ec);
+  if (!ec) v4->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return std::pair{std::string("127.0.0.1"), ec};
+  uint16_t bound = v4->local_endpoint().port();
+  if (options.listen_ipv6_loopback) {
+    if (error_code taken = listen_ipv6(bound)) return std::pair{std::string("[::1]"), taken};
+  }
+  acceptor = std::move(v4);
+  port = bound;
+  return std::nullopt;
 }
 
 http_server::http_server(server_options options, http_handler handler)
@@ -350,7 +530,6 @@ void http_server::start() {
   if (impl_->started) throw std::runtime_error("http_server: started twice");
   impl_->started = true;
   auto& s = *impl_;
-  std::string address = "127.0.0.1";  // for the failure's text
   try {
     s.ioc = std::make_unique<asio::io_context>(s.options.threads);
     if (s.options.tls) {
@@ -361,31 +540,48 @@ void http_server::start() {
       s.ssl_ctx->use_certificate_chain(asio::buffer(id.certificate_pem));
       s.ssl_ctx->use_private_key(asio::buffer(id.private_key_pem), ssl::context::pem);
     }
-    tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), s.options.port);
-    s.acceptor = std::make_unique<tcp::acceptor>(asio::make_strand(*s.ioc));
-    s.acceptor->open(endpoint.protocol());
-    s.acceptor->bind(endpoint);
-    s.acceptor->listen(asio::socket_base::max_listen_connections);
-    s.port = s.acceptor->local_endpoint().port();
-    if (s.options.listen_ipv6_loopback) {
-      address = "[::1]";
-      s.listen_ipv6();
+    const int tries = s.options.port == 0 ? 1 : std::max(1, s.options.port_tries);
+    std::optional<std::pair<std::string, error_code>> first_failure;
+    for (int i = 0; i < tries && s.options.port + i <= 65535; ++i) {
+      auto failure = s.try_listen(static_cast<uint16_t>(s.options.port + i));
+      if (!failure) break;
+      if (!first_failure) first_failure = std::move(failure);
+    }
+    if (!s.acceptor) {
+      throw std::runtime_error("http_server: cannot listen on " + first_failure->first + ":" +
+                               std::to_string(s.options.port) + ": " +
+                               first_failure->second.message());
     }
   } catch (const std::exception& e) {
     s.acceptor_v6.reset();
     s.acceptor.reset();
     s.ssl_ctx.reset();
     s.ioc.reset();
-    // The system's own words ("Address already in use"), without Boost's source location.
+    // The system's own words, without Boost's source location.
     const auto* sys = dynamic_cast<const boost::system::system_error*>(&e);
-    throw std::runtime_error("http_server: cannot listen on " + address + ":" +
-                             std::to_string(s.port ? s.port : s.options.port) + ": " +
-                             (sys ? sys->code().message() : std::string(e.what())));
+    throw std::runtime_error(sys ? "http_server: cannot start: " + sys->code().message()
+                                 : std::string(e.what()));
   }
-  s.do_accept(*s.acceptor);
-  if (s.acceptor_v6) s.do_accept(*s.acceptor_v6);
+  s.retry_timer = std::make_unique<asio::steady_timer>(s.acceptor->get_executor());
+  s.do_accept(*s.acceptor, *s.retry_timer);
+  if (s.acceptor_v6) {
+    s.retry_timer_v6 = std::make_unique<asio::steady_timer>(s.acceptor_v6->get_executor());
+    s.do_accept(*s.acceptor_v6, *s.retry_timer_v6);
+  }
   int n = s.options.threads < 1 ? 1 : s.options.threads;
-  for (int i = 0; i < n; ++i) s.threads.emplace_back([ioc = s.ioc.get()] { ioc->run(); });
+  for (int i = 0; i < n; ++i) {
+    s.threads.emplace_back([ioc = s.ioc.get()] {
+      for (;;) {
+        try {
+          ioc->run();
+          return;
+        } catch (...) {
+          // A handler that threw (no memory for a buffer, say) has given up its connection,
+          // whose session is gone with the handler; the other connections go on.
+        }
+      }
+    });
+  }
 }
 
 void http_server::stop() {
@@ -396,7 +592,9 @@ void http_server::stop() {
   for (auto& t : s.threads) t.join();
   s.threads.clear();
   // Destroying the context destroys the handlers still queued, and with them the sessions and
-  // their sockets; the acceptors go first since they refer to the context.
+  // their sockets; the acceptors and timers go first since they refer to the context.
+  s.retry_timer_v6.reset();
+  s.retry_timer.reset();
   s.acceptor_v6.reset();
   s.acceptor.reset();
   s.ioc.reset();

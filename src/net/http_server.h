@@ -23,12 +23,28 @@ namespace net {
 
 using http_handler = std::function<http_response(const http_request&)>;
 
+// After a failed accept (out of descriptors, say) the listener waits this long before it
+// accepts again, instead of retrying at once and spinning on the same failure.
+inline constexpr int ACCEPT_RETRY_PAUSE_MS = 100;
+
 struct server_options {
-  uint16_t port = 0;                  // 0: an ephemeral port, see http_server::port()
+  uint16_t port = 0;  // 0: an ephemeral port, see http_server::port()
+  // With a port other than 0: the ports port, port+1, ..., port+port_tries-1 are tried in rising
+  // order, and the server listens on the first one whose addresses all bind and listen. The
+  // listener is bound in that same step, so two servers starting at once never end up on one
+  // port, and a port another program takes meanwhile is simply skipped.
+  int port_tries = 1;
   std::optional<tls_identity> tls{};  // set: the listener speaks HTTPS with this identity
   int threads = 2;                    // threads running the I/O and the handler
   std::size_t body_limit = 8u << 20;  // larger request bodies are refused (413)
-  int idle_timeout_s = 60;            // an idle keep-alive connection is closed after this
+  // A connection waiting for a request is closed when none has arrived whole after this: an
+  // idle keep-alive connection, and one whose request never completes (a half-open one).
+  int idle_timeout_s = 60;
+  // The most connections open at once (HTTP and WebSocket). A connection accepted beyond it
+  // closes the connection that has waited longest for a request, so that held half-open
+  // connections cannot keep a new client out; when none is waiting, the new one is closed. An
+  // accept that fails for want of descriptors closes the longest-waiting one as well.
+  int max_connections = 256;
   // Refuse (403) a request whose Host header is not "127.0.0.1:<port>", "localhost:<port>" or
   // "[::1]:<port>", so that pages of other sites cannot reach the server through a rebound
   // name.
@@ -51,9 +67,14 @@ class http_server {
   http_server(const http_server&) = delete;
   http_server& operator=(const http_server&) = delete;
 
-  // Binds 127.0.0.1:port (and [::1]:port, see listen_ipv6_loopback) and starts the threads.
-  // Throws std::runtime_error when an address cannot be bound, the TLS identity is unusable, or
-  // the server was started before.
+  // Binds 127.0.0.1:port (and [::1]:port, see listen_ipv6_loopback; the first port of the
+  // range that binds, see port_tries) and starts the threads. Every socket of the server is kept
+  // from the programs the process starts (close-on-exec; not inheritable on Windows). Throws
+  // std::runtime_error when no port of the range can be bound (the text names the first port and
+  // its failure), the TLS identity is unusable, or the server was started before.
+  //
+  // Failures on the server's threads (an allocation that fails in a handler's continuation, say)
+  // end the connection they happened on, never the process.
   void start();
 
   // Closes the listener and every open connection (answers being delayed are not sent), and joins

@@ -5,14 +5,15 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/buffers_prefix.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "net/websocket_session.h"
 
@@ -29,15 +30,84 @@ using error_code = boost::system::error_code;
 // The most read from the socket in one step; a large message is read in many.
 constexpr std::size_t READ_CHUNK = 1u << 20;
 
+// The message being read, in a string that is handed over as it is (no copy of a large
+// message). When its memory cannot be had, the bytes still to come go to a fixed scratch area
+// and are dropped, so that a message too large for the memory left is answered like one above
+// the limit instead of ending the process with std::bad_alloc on an I/O thread.
+class message_buffer {
+ public:
+  using const_buffers_type = asio::const_buffer;
+  using mutable_buffers_type = asio::mutable_buffer;
+
+  std::size_t size() const { return size_; }
+  std::size_t max_size() const { return text_.max_size(); }
+  std::size_t capacity() const { return text_.capacity(); }
+  const_buffers_type data() const { return {text_.data(), size_}; }
+
+  mutable_buffers_type prepare(std::size_t n) {
+    in_scratch_ = false;
+    if (!failed_) {
+      try {
+        if (text_.size() < size_ + n) text_.resize(size_ + n);
+        return {text_.data() + size_, n};
+      } catch (const std::bad_alloc&) {
+        failed_ = true;
+      } catch (const std::length_error&) {
+        failed_ = true;
+      }
+    }
+    in_scratch_ = true;
+    return {scratch_.data(), std::min(n, scratch_.size())};
+  }
+
+  void commit(std::size_t n) {
+    if (!in_scratch_) size_ += std::min(n, text_.size() - size_);
+    in_scratch_ = false;
+  }
+
+  void consume(std::size_t n) {
+    n = std::min(n, size_);
+    text_.erase(0, n);
+    size_ -= n;
+  }
+
+  // Whether memory ran out during the current message.
+  bool failed() const { return failed_; }
+
+  // The committed bytes; the buffer starts empty for the next message.
+  std::string take() {
+    text_.resize(size_);
+    std::string out = std::move(text_);
+    clear();
+    return out;
+  }
+
+  // Drops everything, including the memory held, and the failure.
+  void clear() {
+    std::string().swap(text_);
+    size_ = 0;
+    failed_ = false;
+    in_scratch_ = false;
+  }
+
+ private:
+  std::string text_;
+  std::size_t size_ = 0;
+  bool failed_ = false;
+  bool in_scratch_ = false;
+  std::array<char, 64u << 10> scratch_{};
+};
+
 class websocket_session : public websocket_connection,
                           public std::enable_shared_from_this<websocket_session> {
  public:
   websocket_session(beast::tcp_stream&& stream, bhttp::request<bhttp::string_body>&& request,
-                    websocket_handlers handlers)
+                    websocket_handlers handlers, std::shared_ptr<void> slot)
       : ws_(std::move(stream)),
         request_(std::move(request)),
         target_(request_.target()),
-        handlers_(std::move(handlers)) {}
+        handlers_(std::move(handlers)),
+        slot_(std::move(slot)) {}
 
   void run() {
     // The HTTP session's idle expiry no longer applies: a page may stay idle for hours. The
@@ -95,16 +165,20 @@ class websocket_session : public websocket_connection,
                         beast::bind_front_handler(&websocket_session::on_read, shared_from_this()));
   }
 
-  // A message arrives in pieces. Once it grows beyond the limit, only its start is kept and the
-  // rest is read and dropped, so that the sender gets an answer and the connection goes on.
+  // A message arrives in pieces. Once it grows beyond the limit, or its memory runs out, only
+  // its start is kept and the rest is read and dropped, so that the sender gets an answer and
+  // the connection goes on.
   void on_read(error_code ec, std::size_t) {
     if (ec) return finish();
-    if (!oversized_ && buffer_.size() > handlers_.message_limit) oversized_ = true;
+    if (!oversized_ && (buffer_.failed() || buffer_.size() > handlers_.message_limit)) {
+      oversized_ = true;
+      why_ = buffer_.failed() ? oversize_reason::out_of_memory : oversize_reason::over_limit;
+      // The memory is given back at once: the rest of the message is only counted.
+      keep_prefix();
+      buffer_.clear();
+    }
     if (oversized_) {
-      if (prefix_.size() < OVERSIZED_PREFIX_BYTES) {
-        std::size_t take = std::min(buffer_.size(), OVERSIZED_PREFIX_BYTES - prefix_.size());
-        prefix_ += beast::buffers_to_string(beast::buffers_prefix(take, buffer_.data()));
-      }
+      keep_prefix();
       buffer_.consume(buffer_.size());
     }
     if (!ws_.is_message_done()) return do_read();
@@ -113,23 +187,29 @@ class websocket_session : public websocket_connection,
       oversized_ = false;
       std::string prefix = std::move(prefix_);
       prefix_.clear();
-      deliver(handlers_.on_oversized, std::move(prefix));
-    } else {
-      std::string message = beast::buffers_to_string(buffer_.data());
-      buffer_.consume(buffer_.size());
-      deliver(handlers_.on_message, std::move(message));
+      prefix_.shrink_to_fit();
+      if (handlers_.on_oversized) {
+        try {
+          handlers_.on_oversized(shared_from_this(), std::move(prefix), why_);
+        } catch (...) {
+          // A failing handler must not take the connection down with it.
+        }
+      }
+    } else if (handlers_.on_message) {
+      try {
+        handlers_.on_message(shared_from_this(), buffer_.take());
+      } catch (...) {
+        // Also a handler that runs out of memory with the message: the connection goes on.
+      }
     }
+    buffer_.clear();
     do_read();
   }
 
-  void deliver(const std::function<void(const websocket_ptr&, std::string)>& handler,
-               std::string text) {
-    if (!handler) return;
-    try {
-      handler(shared_from_this(), std::move(text));
-    } catch (...) {
-      // A failing handler must not take the connection down with it.
-    }
+  void keep_prefix() {
+    if (prefix_.size() >= OVERSIZED_PREFIX_BYTES || buffer_.size() == 0) return;
+    std::size_t take = std::min(buffer_.size(), OVERSIZED_PREFIX_BYTES - prefix_.size());
+    prefix_.append(static_cast<const char*>(buffer_.data().data()), take);
   }
 
   void do_write() {
@@ -177,9 +257,11 @@ class websocket_session : public websocket_connection,
   bhttp::request<bhttp::string_body> request_;
   std::string target_;
   websocket_handlers handlers_;
-  beast::flat_buffer buffer_;
-  bool oversized_ = false;  // the message being read is above the limit
-  std::string prefix_;      // the start of that message
+  std::shared_ptr<void> slot_;
+  message_buffer buffer_;
+  bool oversized_ = false;  // the message being read is not delivered
+  oversize_reason why_ = oversize_reason::over_limit;
+  std::string prefix_;  // the start of that message
   std::deque<std::string> queue_;
   bool opened_ = false;
   bool closing_ = false;
@@ -190,8 +272,9 @@ class websocket_session : public websocket_connection,
 
 void start_websocket_session(beast::tcp_stream&& stream,
                              bhttp::request<bhttp::string_body>&& request,
-                             websocket_handlers handlers) {
-  std::make_shared<websocket_session>(std::move(stream), std::move(request), std::move(handlers))
+                             websocket_handlers handlers, std::shared_ptr<void> slot) {
+  std::make_shared<websocket_session>(std::move(stream), std::move(request), std::move(handlers),
+                                      std::move(slot))
       ->run();
 }
 

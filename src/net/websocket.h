@@ -38,14 +38,21 @@ using websocket_ptr = std::shared_ptr<websocket_connection>;
 // members a sender puts first (a call's id).
 inline constexpr std::size_t OVERSIZED_PREFIX_BYTES = 4096;
 
+// Why a message was not delivered whole.
+enum class oversize_reason {
+  over_limit,     // larger than message_limit
+  out_of_memory,  // the memory to hold it could not be had
+};
+
 struct websocket_handlers {
   // One complete text or binary message.
   std::function<void(const websocket_ptr&, std::string message)> on_message;
-  // A message larger than message_limit, once it has been read to its end: the connection stays
-  // open, the message's bytes beyond the first OVERSIZED_PREFIX_BYTES are dropped as they
-  // arrive (memory stays bounded by the limit), and this handler gets the kept start so that it
-  // can answer the sender. Unset: such a message is dropped without a word.
-  std::function<void(const websocket_ptr&, std::string prefix)> on_oversized;
+  // A message that is not delivered, once it has been read to its end: one larger than
+  // message_limit, or one whose memory could not be allocated. The connection stays open, the
+  // message's bytes beyond the first OVERSIZED_PREFIX_BYTES are dropped as they arrive (memory
+  // stays bounded by the limit), and this handler gets the kept start so that it can answer the
+  // sender. Unset: such a message is dropped without a word.
+  std::function<void(const websocket_ptr&, std::string prefix, oversize_reason why)> on_oversized;
   // Once, when the connection has ended for any reason: closed by either side, failed. Not
   // called for connections cut by http_server::stop().
   std::function<void(const websocket_ptr&)> on_close;

@@ -46,8 +46,10 @@ struct echo_server {
         std::thread([c, text] { c->send_text(text + "!"); }).join();
         if (text == "bye") c->close();
       };
-      h.on_oversized = [](const websocket_ptr& c, std::string prefix) {
-        c->send_text("zu groß: " + std::to_string(prefix.size()) + " " + prefix.substr(0, 8));
+      h.on_oversized = [](const websocket_ptr& c, std::string prefix, oversize_reason why) {
+        c->send_text(
+            std::string(why == oversize_reason::over_limit ? "zu groß: " : "kein Speicher: ") +
+            std::to_string(prefix.size()) + " " + prefix.substr(0, 8));
       };
       h.on_close = [this](const websocket_ptr&) {
         std::lock_guard lock(mutex);

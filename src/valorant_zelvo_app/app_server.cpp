@@ -1,16 +1,19 @@
 #include "valorant_zelvo_app/app_server.h"
 
-#include <condition_variable>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <exception>
-#include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "common/error_boundary.h"
 #include "net/http_server.h"
 #include "net/websocket.h"
 #include "valorant_zelvo_app/bridge_protocol.h"
 #include "valorant_zelvo_app/dispatcher.h"
+#include "valorant_zelvo_app/resources.h"
 #include "valorant_zelvo_app/static_files.h"
 
 namespace valorant_zelvo_app {
@@ -20,28 +23,7 @@ namespace {
 namespace json = boost::json;
 
 constexpr const char* BRIDGE_PATH = "/bridge";
-
-// The calls running on their own threads, so that stop() can wait for them: a call still
-// running would otherwise send on a connection whose server is gone.
-struct running_calls {
-  std::mutex mutex;
-  std::condition_variable idle;
-  int count = 0;
-
-  void begin() {
-    std::lock_guard lock(mutex);
-    ++count;
-  }
-  void end() {
-    std::lock_guard lock(mutex);
-    --count;
-    idle.notify_all();
-  }
-  void wait_idle() {
-    std::unique_lock lock(mutex);
-    idle.wait(lock, [this] { return count == 0; });
-  }
-};
+constexpr std::size_t SECRET_BYTES = 16;
 
 // One call from a page: run the operation, send its progress and its result.
 void run_call(const net::websocket_ptr& connection, const bridge_call& call) {
@@ -57,17 +39,67 @@ void run_call(const net::websocket_ptr& connection, const bridge_call& call) {
   connection->send_text(std::move(answer));
 }
 
+// Equal length is no secret (every secret has 32 digits); the digits are compared without an
+// early end, so the time taken tells nothing about how much of a guess was right.
+bool is_secret(std::string_view given, const std::string& secret) {
+  return given.size() == secret.size() &&
+         CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+}
+
 }  // namespace
+
+std::string new_bridge_secret() {
+  unsigned char bytes[SECRET_BYTES];
+  if (RAND_bytes(bytes, static_cast<int>(sizeof bytes)) != 1) {
+    throw std::runtime_error("kein Zufallsgenerator für das Sitzungsgeheimnis verfügbar");
+  }
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += DIGITS[b >> 4];
+    out += DIGITS[b & 0x0f];
+  }
+  return out;
+}
+
+std::string page_address(uint16_t port, std::string_view secret) {
+  return "http://localhost:" + std::to_string(port) + "/" + START_PAGE +
+         "?token=" + std::string(secret);
+}
 
 struct app_server::impl {
   app_server_options options;
+  std::string secret = new_bridge_secret();
+  std::unique_ptr<call_pool> calls;
   std::unique_ptr<net::http_server> server;
-  std::shared_ptr<running_calls> calls = std::make_shared<running_calls>();
 
   bool is_own_origin(const std::string* origin) const {
     if (!origin) return false;
     std::string p = std::to_string(server->port());
     return *origin == "http://localhost:" + p || *origin == "http://127.0.0.1:" + p;
+  }
+
+  // A message of the page: parsed on the I/O thread, run on the pool.
+  void on_message(const net::websocket_ptr& connection, std::string text) {
+    std::variant<bridge_call, std::string> parsed;
+    try {
+      parsed = parse_bridge_message(text);
+    } catch (const std::bad_alloc&) {
+      connection->send_text(out_of_memory_message(text));
+      return;
+    }
+    if (auto* refusal = std::get_if<std::string>(&parsed)) {
+      connection->send_text(std::move(*refusal));
+      return;
+    }
+    // The text is no longer needed; a large one is given back before the call runs.
+    std::string().swap(text);
+    auto call = std::make_shared<bridge_call>(std::get<bridge_call>(std::move(parsed)));
+    std::function<void()> task = [connection, call] { run_call(connection, *call); };
+    if (!calls->submit(task)) {
+      connection->send_text(
+          error_message(call->id, "Zu viele Aufrufe auf einmal – versuche es gleich noch einmal."));
+    }
   }
 
   net::websocket_decision decide_upgrade(const net::http_request& req) {
@@ -76,33 +108,20 @@ struct app_server::impl {
     if (is_foreign_fetch(req) || !is_own_origin(req.header("Origin"))) {
       return net::websocket_decision::refuse(net::http_response::text(403, "forbidden origin\n"));
     }
+    if (!is_secret(net::query_param(req.query(), "token").value, secret)) {
+      return net::websocket_decision::refuse(net::http_response::text(403, "forbidden\n"));
+    }
     net::websocket_handlers handlers;
     handlers.message_limit = options.max_message_bytes;
-    handlers.on_message = [calls = calls](const net::websocket_ptr& connection, std::string text) {
-      auto parsed = parse_bridge_message(text);
-      if (auto* refusal = std::get_if<std::string>(&parsed)) {
-        connection->send_text(std::move(*refusal));
-        return;
-      }
-      const json::value id = std::get<bridge_call>(parsed).id;
-      calls->begin();
-      try {
-        std::thread([calls, conn = connection,
-                     call = std::get<bridge_call>(std::move(parsed))]() mutable {
-          run_call(conn, call);
-          // Nothing of the call may outlive end(): stop() tears the server down after it.
-          conn.reset();
-          call = {};
-          calls->end();
-        }).detach();
-      } catch (...) {
-        calls->end();
-        connection->send_text(error_message(id, "Aufruf konnte nicht gestartet werden"));
-      }
+    handlers.on_message = [this](const net::websocket_ptr& connection, std::string text) {
+      on_message(connection, std::move(text));
     };
     handlers.on_oversized = [limit = options.max_message_bytes](
-                                const net::websocket_ptr& connection, std::string prefix) {
-      connection->send_text(oversized_message(prefix, limit));
+                                const net::websocket_ptr& connection, std::string prefix,
+                                net::oversize_reason why) {
+      connection->send_text(why == net::oversize_reason::over_limit
+                                ? oversized_message(prefix, limit)
+                                : out_of_memory_message(prefix));
     };
     handlers.on_close = [on_closed = options.on_bridge_closed](const net::websocket_ptr&) {
       if (on_closed) on_closed();
@@ -113,16 +132,25 @@ struct app_server::impl {
 
 app_server::app_server(app_server_options options) : impl_(std::make_shared<impl>()) {
   impl_->options = std::move(options);
+  impl_->calls =
+      std::make_unique<call_pool>(impl_->options.call_workers, impl_->options.max_queued_calls);
   net::server_options so;
   so.port = impl_->options.port;
+  so.port_tries = impl_->options.port_tries;
   so.threads = 2;
   so.require_local_host = true;
   so.listen_ipv6_loopback = true;
+  so.max_connections = MAX_PAGE_CONNECTIONS;
+  so.idle_timeout_s = PAGE_REQUEST_TIMEOUT_S;
   impl* self = impl_.get();
   so.websocket = [self](const net::http_request& req) { return self->decide_upgrade(req); };
   impl_->server = std::make_unique<net::http_server>(
       so, [self, root = impl_->options.web_root](const net::http_request& req) {
-        return serve_static(root, req, self->server->port());
+        net::http_response out = serve_static(root, req, self->server->port());
+        // The page's address carries the bridge's secret: it must not travel on to the hosts
+        // of the images the page shows.
+        out.headers.emplace_back("Referrer-Policy", "no-referrer");
+        return out;
       });
 }
 
@@ -131,10 +159,12 @@ app_server::~app_server() { stop(); }
 void app_server::start() { impl_->server->start(); }
 
 void app_server::stop() {
-  impl_->calls->wait_idle();
+  impl_->calls->shutdown();
   impl_->server->stop();
 }
 
 uint16_t app_server::port() const { return impl_->server->port(); }
+
+const std::string& app_server::bridge_secret() const { return impl_->secret; }
 
 }  // namespace valorant_zelvo_app

@@ -12,6 +12,7 @@
 #include <boost/json.hpp>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "common/json.h"
 #include "common/json_writer.h"
@@ -46,11 +47,42 @@ class AppServer : public ::testing::Test {
 
   std::string origin() const { return "http://localhost:" + std::to_string(server->port()); }
 
-  int connect(net::testing::websocket_test_client& ws) {
-    return ws.connect(server->port(), "/bridge", "localhost:" + std::to_string(server->port()),
-                      origin());
+  int connect(net::testing::websocket_test_client& ws, const std::string& target = std::string()) {
+    return ws.connect(server->port(),
+                      target.empty() ? "/bridge?token=" + server->bridge_secret() : target,
+                      "localhost:" + std::to_string(server->port()), origin());
   }
 };
+
+TEST(BridgeSecret, EveryStartHasAnotherOfThirtyTwoHexDigits) {
+  const std::string a = new_bridge_secret();
+  const std::string b = new_bridge_secret();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(page_address(8931, a), "http://localhost:8931/app_ui.html?token=" + a);
+}
+
+// An upgrade without this start's secret is no bridge: refused before it opens, so its end is
+// not the page's end; the secret's own upgrade is, and its close is reported once.
+TEST_F(AppServer, OnlyTheUpgradeWithTheSecretIsTheBridge) {
+  const std::string secret = server->bridge_secret();
+  std::string other = secret;
+  other[0] = other[0] == 'f' ? 'e' : 'f';
+  for (const std::string& target :
+       {std::string("/bridge"), std::string("/bridge?token="), "/bridge?token=" + other,
+        "/bridge?token=" + secret.substr(1), "/bridge?token=" + secret + "a",
+        "/bridge?x=1&token=" + other, "/bridge/?token=" + secret}) {
+    net::testing::websocket_test_client intruder;
+    const int status = connect(intruder, target);
+    EXPECT_TRUE(status == 403 || status == 404) << target << ": " << status;
+  }
+  net::testing::websocket_test_client later;
+  EXPECT_EQ(connect(later, "/bridge?x=1&token=" + secret), 101);
+  EXPECT_TRUE(later.close());
+  for (int i = 0; i < 500 && closed == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(closed, 1);
+}
 
 TEST_F(AppServer, UnusableAndOversizedMessagesAreAnsweredWithTheirIdAndTheBridgeStays) {
   net::testing::websocket_test_client ws;

@@ -81,6 +81,11 @@ std::string oversized_message(std::string_view prefix, std::size_t limit_bytes) 
                            std::to_string(limit_bytes >> 20) + " MiB).");
 }
 
+std::string out_of_memory_message(std::string_view text) {
+  return error_message(leading_id(text.substr(0, 4096)),
+                       "Für diese Daten ist gerade nicht genug Arbeitsspeicher frei.");
+}
+
 std::string result_message(const json::value& id, json::value result) {
   return message(id, "result", std::move(result));
 }

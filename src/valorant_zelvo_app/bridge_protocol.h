@@ -46,4 +46,9 @@ boost::json::value leading_id(std::string_view text);
 // start: an error carrying the id the prefix starts with, and a German text for the page.
 std::string oversized_message(std::string_view prefix, std::size_t limit_bytes);
 
+// The answer to a message the program had no memory for, of which `text` is (the start of) the
+// text: an error carrying the id it starts with, and a German text for the page. Never throws
+// beyond the small answer's own allocation.
+std::string out_of_memory_message(std::string_view text);
+
 }  // namespace valorant_zelvo_app

@@ -5,7 +5,8 @@
 //   valorant_zelvo_app          the normal program
 //   valorant_zelvo_app --demo   the same against a generated demo world (no game needed)
 //
-// ZELVO_NO_BROWSER=1 leaves the browser closed (the page address is printed either way).
+// ZELVO_NO_BROWSER=1 leaves the browser closed (the page address, with the bridge's secret of
+// this start, is printed either way).
 // ZELVO_FIRST_PORT=N starts the port search at N instead of 8931 (tests that run the program
 // side by side with another copy of it).
 
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
 
   app_server_options options;
   options.web_root = web_dir();
-  options.port = find_free_port(first_port());
+  options.port = first_port();
+  options.port_tries = PORT_TRIES;
   options.on_bridge_closed = [] { end_on_close(); };
-  app_server server(options);
+  std::unique_ptr<app_server> server;
   try {
-    server.start();
+    server = std::make_unique<app_server>(options);
+    server->start();
   } catch (const std::exception& e) {
     print_line(std::string("Server konnte nicht gestartet werden: ") + e.what());
     print_prompt("Enter zum Beenden...");
@@ -108,7 +111,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::string page = "http://localhost:" + std::to_string(server.port()) + "/" + START_PAGE;
+  // The address carries the bridge's secret; it is printed here and handed to the browser, and
+  // nowhere else.
+  const std::string page = page_address(server->port(), server->bridge_secret());
   if (!browser_disabled()) {
     try {
       platform::open_in_browser(page);

@@ -1,5 +1,9 @@
 #pragma once
-// The choice of the local server's port.
+// The range of the local server's port: the first port from FIRST_PORT on (PORT_TRIES ports in
+// rising order) on which the server's listeners bind is the page's port. The server binds its
+// listeners while it searches (app_server_options::port / port_tries, net/http_server.h), so a
+// port found free is never lost to another program starting at the same moment. With every
+// port taken, starting fails on FIRST_PORT's failure.
 
 #include <cstdint>
 
@@ -7,11 +11,5 @@ namespace valorant_zelvo_app {
 
 inline constexpr uint16_t FIRST_PORT = 8931;
 inline constexpr int PORT_TRIES = 30;
-
-// The first port of start, start+1, ..., start+tries-1 to which an IPv4 TCP socket can be bound
-// on the address of "localhost", and where the system has IPv6 also one to [::1] (the server
-// listens there too); the test sockets are closed again before returning. When no port
-// of the range binds (or "localhost" has no IPv4 address), `start` itself. Never throws.
-uint16_t find_free_port(uint16_t start = FIRST_PORT, int tries = PORT_TRIES);
 
 }  // namespace valorant_zelvo_app

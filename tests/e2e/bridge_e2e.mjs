@@ -10,7 +10,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { startDemoApp } from "./demo_app.mjs";
+import { pageAddress, startDemoApp } from "./demo_app.mjs";
 
 const SKIP = 77;
 const CHROMIUM = "/usr/bin/chromium";
@@ -50,9 +50,7 @@ const { app, exited, waitFor } = demo;
 const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-e2e-chromium-"));
 let context;
 try {
-  const pageUrl = await waitFor(
-    () => demo.output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
-    60000, "Seitenadresse des Programms");
+  const pageUrl = await waitFor(() => pageAddress(demo.output), 60000, "Seitenadresse des Programms");
 
   context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: CHROMIUM,
@@ -99,6 +97,23 @@ try {
     }
   });
   check(rejected === "Unbekannte Operation: format_disk", "unknown operation: " + rejected);
+
+  // A WebSocket from the page's own origin without this start's secret (or with another) is no
+  // bridge: it never opens, and its end does not end the program.
+  const foreign = await page.evaluate(async () => {
+    const attempt = (target) => new Promise((resolve) => {
+      const socket = new WebSocket(`ws://${location.host}${target}`);
+      socket.onopen = () => { socket.close(); resolve("offen"); };
+      socket.onerror = () => resolve("abgelehnt");
+    });
+    return [await attempt("/bridge"), await attempt("/bridge?token=" + "0".repeat(32))];
+  });
+  check(foreign.join() === "abgelehnt,abgelehnt", "bridge without the secret: " + foreign.join());
+  const stillServing = await page.evaluate(async () => {
+    const { call } = await import("./bridge.js");
+    return (await call("check_for_update")).current_version;
+  });
+  check(stillServing === "2.1", "the program after the refused connections: " + stillServing);
   check(pageErrors.length === 0, "page errors: " + pageErrors.join(" | "));
 
   // Closing the page closes its bridge connection: the program ends with status 0.

@@ -3,6 +3,12 @@
 // port, so that each test keeps away from the real range and from the other tests).
 import { spawn } from "node:child_process";
 
+// The page address in the program's output, "http://localhost:PORT/app_ui.html?token=SECRET"
+// (the secret of this start, which the page's bridge must carry), once its line is complete.
+export function pageAddress(output) {
+  return output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html\?token=[0-9a-f]+)\r?\n/)?.[1];
+}
+
 export function startDemoApp(program, env) {
   const app = spawn(program, ["--demo"], {
     env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05", ...env },

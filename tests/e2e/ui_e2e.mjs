@@ -18,7 +18,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { fileURLToPath } from "node:url";
-import { startDemoApp } from "./demo_app.mjs";
+import { pageAddress, startDemoApp } from "./demo_app.mjs";
 
 const SKIP = 77;
 const CHROMIUM = "/usr/bin/chromium";
@@ -103,7 +103,7 @@ async function withoutClient(browser) {
   const ended = new Promise((resolve) => bare.on("exit", (code) => resolve(code)));
   let p;
   try {
-    const url = await waitFor(() => text.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1], 30000, "Seitenadresse");
+    const url = await waitFor(() => pageAddress(text), 30000, "Seitenadresse");
     p = await browser.newPage();
     await p.goto(url);
     await p.waitForSelector('#connection[data-state="open"]');
@@ -132,9 +132,7 @@ async function withoutClient(browser) {
 const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-ui-e2e-chromium-"));
 let context;
 try {
-  const pageUrl = await waitFor(
-    () => demo.output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/app_ui\.html)\n/)?.[1],
-    60000, "Seitenadresse des Programms");
+  const pageUrl = await waitFor(() => pageAddress(demo.output), 60000, "Seitenadresse des Programms");
 
   context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: CHROMIUM,
@@ -167,7 +165,7 @@ try {
   }
   const shoot = (name, fullPage = false) => page.screenshot({ path: path.join(shots, `${name}.png`), fullPage });
 
-  await page.goto(pageUrl + "?debug=1");
+  await page.goto(pageUrl + "&debug=1");
   await page.waitForSelector('#connection[data-state="open"]');
 
   // Start: regions, the demo hint from the update check, the locker export with its progress.

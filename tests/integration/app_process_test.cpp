@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/json.hpp>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -26,6 +31,7 @@
 #include "emulator/generator/generate.h"
 #include "support/emulator_fixture.h"
 #include "support/net_test_client.h"
+#include "support/page_address.h"
 #include "support/websocket_test_client.h"
 
 extern char** environ;
@@ -70,25 +76,26 @@ class app_process {
   }
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   void interrupt() const { ::kill(pid_, SIGINT); }
   std::string out() const { return read_or_empty(dir_ / "stdout.txt"); }
   std::string err() const { return read_or_empty(dir_ / "stderr.txt"); }
 
-  // The port of the page address, once the program has printed it.
+  // The port of the page address, once the program has printed it; token() is then the
+  // bridge's secret that the address carries.
   std::optional<int> wait_for_port(std::chrono::milliseconds timeout = 30s) {
-    const std::string marker = "manuell aufrufen: http://localhost:";
     for (auto end = std::chrono::steady_clock::now() + timeout;
          std::chrono::steady_clock::now() < end;) {
-      std::string text = out();
-      size_t at = text.find(marker);
-      if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-        return std::stoi(text.substr(at + marker.size()));
+      if (auto address = test_support::find_page_address(out())) {
+        token_ = address->token;
+        return address->port;
       }
       if (exited(0ms)) return std::nullopt;
       std::this_thread::sleep_for(20ms);
     }
     return std::nullopt;
   }
+  const std::string& token() const { return token_; }
 
   // The exit status once the program has ended within `timeout`; -1 for a signal.
   std::optional<int> exited(std::chrono::milliseconds timeout) {
@@ -111,14 +118,17 @@ class app_process {
   fs::path dir_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::string token_;
 };
 
 // A page over the bridge: numbered calls, answers and progress texts collected by id.
 class page {
  public:
-  int connect(int port, const std::string& origin, const std::string& host = {}) {
+  // The upgrade with the bridge's secret `token` ("/bridge?token=...").
+  int connect(int port, const std::string& token, const std::string& origin,
+              const std::string& host = {}) {
     port_ = port;
-    return ws_.connect(static_cast<uint16_t>(port), "/bridge",
+    return ws_.connect(static_cast<uint16_t>(port), "/bridge?token=" + token,
                        host.empty() ? "localhost:" + std::to_string(port) : host, origin);
   }
 
@@ -152,6 +162,8 @@ class page {
       return msg;
     }
   }
+
+  bool send_raw(const std::string& text) { return ws_.send(text); }
 
   bool close() { return ws_.close(); }
 
@@ -249,8 +261,12 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   ASSERT_TRUE(port) << app.out() << app.err();
   EXPECT_GT(*port, FIRST);
   const std::string origin = "http://localhost:" + std::to_string(*port);
+  // The address carries this start's secret: 32 hexadecimal digits.
+  const std::string token = app.token();
+  ASSERT_EQ(token.size(), 32u) << app.out();
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
   EXPECT_EQ(app.out(), "Server laeuft. Falls sich kein Browser geoeffnet hat, manuell aufrufen: " +
-                           origin + "/app_ui.html\n");
+                           origin + "/app_ui.html?token=" + token + "\n");
 
   // The page itself, and the Host guard.
   net::testing::test_client http;
@@ -264,20 +280,40 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   EXPECT_EQ(http.get(origin + "/app_ui.html", {{"Host", "localhost"}}).status, 403);
   EXPECT_EQ(http.get(origin + "/../CMakeCache.txt").status, 404);
 
-  page p;
-  ASSERT_EQ(p.connect(*port, origin), 101);
+  // Another local program sets the page's Origin as it likes; without this start's secret, or
+  // with another one, its upgrade is refused and its going away does not end the program.
+  std::string other_token = token;
+  other_token.back() = other_token.back() == '0' ? '1' : '0';
+  std::string upper_token = token;
+  for (char& c : upper_token) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper_token == token) upper_token = "A" + token.substr(1);  // digits only: still another
+  for (const std::string& target :
+       {std::string("/bridge"), std::string("/bridge?token="), "/bridge?token=" + other_token,
+        "/bridge?token=" + token.substr(0, 31), "/bridge?token=" + token + "0",
+        "/bridge?token=" + upper_token, "/bridge?secret=" + token}) {
+    net::testing::websocket_test_client intruder;
+    EXPECT_EQ(intruder.connect(static_cast<uint16_t>(*port), target,
+                               "localhost:" + std::to_string(*port), origin),
+              403)
+        << target;
+  }
+  EXPECT_FALSE(app.exited(300ms));
 
-  // Foreign origins, a missing origin and a wrong Host are refused; the program keeps running.
+  page p;
+  ASSERT_EQ(p.connect(*port, token, origin), 101);
+
+  // Foreign origins, a missing origin and a wrong Host are refused, also with the secret; the
+  // program keeps running.
   for (const std::string& foreign :
        {std::string("http://evil.example"), std::string("null"),
         std::string("http://localhost:" + std::to_string(*port + 1)),
         std::string("https://localhost:" + std::to_string(*port)), std::string()}) {
     page intruder;
-    EXPECT_EQ(intruder.connect(*port, foreign), 403) << foreign;
+    EXPECT_EQ(intruder.connect(*port, token, foreign), 403) << foreign;
   }
   {
     page rebound;
-    EXPECT_EQ(rebound.connect(*port, origin, "evil.example:" + std::to_string(*port)), 403);
+    EXPECT_EQ(rebound.connect(*port, token, origin, "evil.example:" + std::to_string(*port)), 403);
   }
   EXPECT_FALSE(app.exited(300ms));
 
@@ -353,6 +389,8 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
                        std::string("Browser-Fenster geschlossen. Beende die App...\n").size()),
             "Browser-Fenster geschlossen. Beende die App...\n");
   EXPECT_EQ(app.err(), "");
+  // The secret was printed in the address line and nowhere else.
+  EXPECT_EQ(out.find(token), out.rfind(token));
 }
 
 TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
@@ -412,7 +450,7 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
   fs::remove(link);
 
   page p1;
-  ASSERT_EQ(p1.connect(*port, origin), 101);
+  ASSERT_EQ(p1.connect(*port, app.token(), origin), 101);
 
   // Calls of the wrong shape: an error result each, never an end.
   struct call_row {
@@ -458,7 +496,7 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
   // Connections that are not the page's bridge come and go without ending the program.
   {
     page foreign;
-    EXPECT_EQ(foreign.connect(*port, "http://evil.example"), 403);
+    EXPECT_EQ(foreign.connect(*port, app.token(), "http://evil.example"), 403);
     asio::io_context ioc;
     asio::ip::tcp::socket half(ioc);
     half.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<uint16_t>(*port)});
@@ -519,7 +557,7 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   // The demo keeps its files apart without touching the home folder that the browser and the
   // save dialogs see (a file saved into the demo's folder would vanish with it).
   page p;
-  ASSERT_EQ(p.connect(*port, "http://localhost:" + std::to_string(*port)), 101);
+  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
   EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
                          json::object{{"success", true}}));
   for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
@@ -529,4 +567,180 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   ASSERT_TRUE(status) << app.out();
   EXPECT_EQ(*status, 130);
   EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+namespace {
+
+// How many ports of [first, first+count) a listener can be bound to right now.
+int bindable_ports(int first, int count) {
+  asio::io_context ioc;
+  int n = 0;
+  for (int port = first; port < first + count; ++port) {
+    boost::system::error_code ec;
+    asio::ip::tcp::acceptor a(ioc);
+    a.open(asio::ip::tcp::v4(), ec);
+    if (!ec) a.bind({asio::ip::make_address_v4("127.0.0.1"), static_cast<uint16_t>(port)}, ec);
+    if (!ec) ++n;
+  }
+  return n;
+}
+
+// The number of descriptors a process has open.
+int open_descriptors(pid_t pid) {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    ++n;
+  }
+  return n;
+}
+
+// A figure of /proc/PID/status in kB ("VmSize:  123456 kB"), or -1. Unused where the memory
+// test is skipped (sanitizer builds).
+[[maybe_unused]] long status_kb(pid_t pid, const std::string& key) {
+  std::string status = common::read_file("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find("\n" + key + ":");
+  if (at == std::string::npos) return -1;
+  return std::stol(status.substr(at + key.size() + 2));
+}
+
+}  // namespace
+
+// Copies of the program started at the same moment on one range: each binds its own port while
+// it searches, so none of them loses its port to another and every one serves its page. Ports
+// that other programs of this machine hold are skipped like any taken port.
+TEST_F(AppProcess, ProgramsStartedTogetherOnOneRangeEachServeTheirOwnPage) {
+  start_emulator();
+  constexpr int COPIES = 8;
+  int first = 0;
+  for (int candidate : {41931, 43931, 47931, 49931, 51931, 53931}) {
+    if (bindable_ports(candidate, 30) >= COPIES + 10) {
+      first = candidate;
+      break;
+    }
+  }
+  if (first == 0) GTEST_SKIP() << "no range with enough free ports";
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(first));
+  std::vector<std::unique_ptr<app_process>> apps;
+  for (int i = 0; i < COPIES; ++i) {
+    fs::create_directories(run_dir / std::to_string(i));
+    apps.push_back(std::make_unique<app_process>(run_dir / std::to_string(i), "\n"));
+    ASSERT_TRUE(apps.back()->started());
+  }
+  std::set<int> ports;
+  for (auto& app : apps) {
+    std::optional<int> port = app->wait_for_port(60s);
+    ASSERT_TRUE(port) << app->out() << app->err();
+    EXPECT_TRUE(ports.insert(*port).second) << "two programs on port " << *port;
+    EXPECT_GE(*port, first);
+    EXPECT_LT(*port, first + 30);
+    const std::string origin = "http://localhost:" + std::to_string(*port);
+    net::testing::test_client http;
+    auto start_page = http.get(origin + "/app_ui.html");
+    EXPECT_TRUE(start_page.ok && start_page.status == 200) << *port << " " << start_page.error;
+    page p;
+    ASSERT_EQ(p.connect(*port, app->token(), origin), 101) << *port;
+    EXPECT_TRUE(
+        json_equal(p.call("open_link", {"ftp://x"}), json::object{{"error", "Ungültiger Link."}}));
+    EXPECT_TRUE(p.close());
+    EXPECT_EQ(app->exited(10s), std::optional<int>(0)) << app->out();
+  }
+}
+
+// Under the usual limit of 1024 descriptors, more half-open connections than that (each has
+// sent the start of a request and then nothing) neither take the page server down nor keep
+// the page out: the server holds a bounded number and closes the longest-waiting ones.
+TEST_F(AppProcess, HalfOpenConnectionsBeyondTheDescriptorLimitDoNotKeepThePageOut) {
+  constexpr int HALF_OPEN = 1100;
+  rlimit own{};
+  ::getrlimit(RLIMIT_NOFILE, &own);
+  if (own.rlim_cur < HALF_OPEN + 200) {
+    own.rlim_cur = std::min<rlim_t>(own.rlim_max, HALF_OPEN + 400);
+    ::setrlimit(RLIMIT_NOFILE, &own);
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    if (own.rlim_cur < HALF_OPEN + 200) GTEST_SKIP() << "this test cannot open enough sockets";
+  }
+  start_emulator();
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "46931");
+  app_process app(run_dir, "");
+  ASSERT_TRUE(app.started());
+  std::optional<int> port = app.wait_for_port();
+  ASSERT_TRUE(port) << app.out() << app.err();
+  rlimit usual{1024, 1024};
+  ASSERT_EQ(::prlimit(app.pid(), RLIMIT_NOFILE, &usual, nullptr), 0) << std::strerror(errno);
+
+  asio::io_context ioc;
+  const asio::ip::tcp::endpoint server(
+      {asio::ip::make_address_v4("127.0.0.1"), static_cast<uint16_t>(*port)});
+  const std::string partial =
+      "GET /app_ui.html HTTP/1.1\r\nHost: localhost:" + std::to_string(*port) + "\r\n";
+  std::vector<std::unique_ptr<asio::ip::tcp::socket>> held;
+  int connected = 0;
+  for (int i = 0; i < HALF_OPEN; ++i) {
+    auto& s = *held.emplace_back(std::make_unique<asio::ip::tcp::socket>(ioc));
+    s.async_connect(server, [&connected, &s, &partial](boost::system::error_code ec) {
+      if (ec) return;
+      ++connected;
+      asio::async_write(s, asio::buffer(partial), [](boost::system::error_code, std::size_t) {});
+    });
+  }
+  ioc.run_for(30s);
+  EXPECT_GT(connected, 1024);
+
+  net::testing::test_client http;
+  auto start_page = http.fetch("GET", "http://localhost:" + std::to_string(*port) + "/app_ui.html",
+                               {}, std::nullopt, 20000);
+  ASSERT_TRUE(start_page.ok) << start_page.error;
+  EXPECT_EQ(start_page.status, 200);
+  EXPECT_LE(open_descriptors(app.pid()), 1024);
+  page p;
+  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+  EXPECT_TRUE(
+      json_equal(p.call("open_link", {"ftp://x"}), json::object{{"error", "Ungültiger Link."}}));
+  EXPECT_FALSE(app.exited(0ms));
+  held.clear();
+  EXPECT_TRUE(p.close());
+  EXPECT_EQ(app.exited(10s), std::optional<int>(0));
+}
+
+// A message within the bridge's limit that the memory left cannot hold (the program's address
+// space limited to a little above what it uses) is answered with an error carrying its id, and
+// the program serves on.
+TEST_F(AppProcess, AMessageTheMemoryCannotHoldIsAnsweredAndTheProgramServesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves the address space a limit would need";
+#else
+  start_emulator();
+  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "47431");
+  app_process app(run_dir, "");
+  ASSERT_TRUE(app.started());
+  std::optional<int> port = app.wait_for_port();
+  ASSERT_TRUE(port) << app.out() << app.err();
+  page p;
+  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+  EXPECT_EQ(common::get_string(p.call("check_for_update"), "current_version"), "2.1");
+
+  const long vm_kb = status_kb(app.pid(), "VmSize");
+  ASSERT_GT(vm_kb, 0);
+  const rlim_t tight = static_cast<rlim_t>(vm_kb + 48 * 1024) * 1024;
+  rlimit as{tight, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(app.pid(), RLIMIT_AS, &as, nullptr), 0) << std::strerror(errno);
+  // 60 MiB: within the 64 MiB limit, beyond the 48 MB left.
+  const std::string video(60u << 20, 'A');
+  ASSERT_TRUE(p.send_raw(R"({"id": 77, "op": "zelvo_save_video", "args": [")" + video +
+                         R"(", "clip.webm"]})"));
+  json::value answer = p.next();
+  EXPECT_TRUE(json_equal(
+      answer, json::parse(R"({"id": 77, "error": "F\u00fcr diese Daten ist gerade nicht genug )"
+                          R"(Arbeitsspeicher frei."})")))
+      << common::to_json_compact(answer);
+  EXPECT_FALSE(app.exited(0ms));
+  EXPECT_TRUE(
+      json_equal(p.call("open_link", {"ftp://x"}), json::object{{"error", "Ungültiger Link."}}));
+  rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  ::prlimit(app.pid(), RLIMIT_AS, &unlimited, nullptr);
+  EXPECT_TRUE(p.close());
+  EXPECT_EQ(app.exited(10s), std::optional<int>(0));
+#endif
 }

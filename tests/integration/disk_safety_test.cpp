@@ -30,6 +30,7 @@
 #include "common/paths.h"
 #include "emulator/generator/generate.h"
 #include "support/emulator_fixture.h"
+#include "support/page_address.h"
 #include "support/websocket_test_client.h"
 #include "zelvo_coach/match_store.h"
 
@@ -548,18 +549,15 @@ class app_run {
   app_run(const fs::path& cwd, const fs::path& out, std::optional<rlim_t> file_size_limit = {})
       : proc_(APP, cwd, "", out, file_size_limit) {}
 
-  // Waits for the page address and connects the bridge; false when the program did not come up.
+  // Waits for the page address and connects the bridge with the address's secret; false when
+  // the program did not come up.
   bool connect() {
-    const std::string marker = "manuell aufrufen: http://localhost:";
     for (auto end = std::chrono::steady_clock::now() + 30s;
          std::chrono::steady_clock::now() < end;) {
-      const std::string text = proc_.out();
-      const size_t at = text.find(marker);
-      if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-        const int port = std::stoi(text.substr(at + marker.size()));
-        const std::string origin = "http://localhost:" + std::to_string(port);
-        return ws_.connect(static_cast<uint16_t>(port), "/bridge",
-                           "localhost:" + std::to_string(port), origin) == 101;
+      if (auto address = test_support::find_page_address(proc_.out())) {
+        const std::string origin = "http://localhost:" + std::to_string(address->port);
+        return ws_.connect(static_cast<uint16_t>(address->port), address->bridge_target(),
+                           "localhost:" + std::to_string(address->port), origin) == 101;
       }
       if (!proc_.running()) return false;
       std::this_thread::sleep_for(5ms);

@@ -1,7 +1,12 @@
 #pragma once
 // Starting helper programs (zenity, xdg-open) directly, without a shell, so that no path or
-// address the pages hand over is ever interpreted by one. POSIX only (child_process_posix.cpp);
-// the Windows pieces use the system's own interfaces instead.
+// address the pages hand over is ever interpreted by one. POSIX only (child_process_posix.cpp,
+// which needs posix_spawn_file_actions_addclosefrom_np: glibc 2.34 or later); the Windows pieces
+// use the system's own interfaces instead, and start nothing with inherited handles.
+//
+// A started program gets standard input (and error, for run_and_capture) on /dev/null and no
+// other descriptor of this process beyond 0, 1 and 2: a browser that outlives the program must
+// not hold the server's listener (and with it the port) or any other file of ours.
 
 #include <string>
 #include <vector>

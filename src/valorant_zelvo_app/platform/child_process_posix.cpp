@@ -36,7 +36,11 @@ int wait_for(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// File actions that put /dev/null on the given standard descriptors.
+// File actions that put /dev/null on the given standard descriptors, and close every other
+// descriptor in the child: whatever of ours is not close-on-exec (a socket or file opened by a
+// library, or one opened by another thread between its creation and its close-on-exec flag)
+// must not live on in a browser or a dialog that outlasts the program, where a listening
+// socket would keep the program's port taken.
 class spawn_actions {
  public:
   spawn_actions() { ::posix_spawn_file_actions_init(&actions_); }
@@ -48,10 +52,17 @@ class spawn_actions {
     ::posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", flags, 0);
   }
   void dup_onto(int from, int to) { ::posix_spawn_file_actions_adddup2(&actions_, from, to); }
-  posix_spawn_file_actions_t* get() { return &actions_; }
+  // The actions, with the closing of the descriptors from 3 on as the last one: the actions run
+  // in the order added, and a dup_onto() source must still be open when it runs.
+  posix_spawn_file_actions_t* get() {
+    if (!closing_added_) ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    closing_added_ = true;
+    return &actions_;
+  }
 
  private:
   posix_spawn_file_actions_t actions_;
+  bool closing_added_ = false;
 };
 
 }  // namespace
