@@ -190,6 +190,10 @@ struct prepared_match {
   std::vector<uint32_t> planters;   // per round: player id of bombPlanter, NO_ID when empty
   std::vector<uint32_t> defusers;   // per round: player id of bombDefuser, NO_ID when empty
   std::vector<std::vector<uint32_t>> stats_subjects;  // per round: ids of its playerStats
+  // The rounds that were played, as indices into doc.rounds in their order: every round but
+  // those a surrender gave away. Every pass over the rounds goes over these.
+  std::vector<size_t> played;
+  bool surrendered = false;  // some round was given away
   const kill_list no_kills{};
 };
 
@@ -237,6 +241,11 @@ prepared_match::prepared_match(const match_document& match) : doc(match) {
     std::vector<uint32_t>& ids = stats_subjects.emplace_back();
     ids.reserve(r.player_stats.size());
     for (const player_round_stats& st : r.player_stats) ids.push_back(players.add(st.subject));
+    if (r.surrendered) {
+      surrendered = true;
+    } else {
+      played.push_back(static_cast<size_t>(&r - match.rounds.data()));
+    }
   }
 
   team_list.reserve(match.teams.size());
@@ -272,10 +281,10 @@ uint32_t other_team(const std::vector<uint32_t>& team_list, uint32_t team) {
 // The team that attacked in rounds 0 to 11, derived from who planted the spike.
 uint32_t first_half_attackers(const prepared_match& p, const std::vector<uint32_t>& team_list) {
   const std::vector<round_result>& rounds = p.doc.rounds;
-  for (size_t i = 0; i < rounds.size(); ++i) {
+  for (size_t i : p.played) {
     if (rounds[i].round_num < 12 && p.planters[i] != NO_ID) return team_lookup(p, p.planters[i]);
   }
-  for (size_t i = 0; i < rounds.size(); ++i) {
+  for (size_t i : p.played) {
     if (p.planters[i] == NO_ID) continue;
     const uint32_t planter_team = team_lookup(p, p.planters[i]);
     return rounds[i].round_num < 12 ? planter_team : other_team(team_list, planter_team);
@@ -353,13 +362,17 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
     }
   }
   const auto is_teammate = [&](uint32_t id) { return relation[id] == TEAMMATE; };
-  const int64_t n = static_cast<int64_t>(match.rounds.size());
+  const int64_t n = static_cast<int64_t>(p.played.size());
+  // The scoreboard's per-round figures: after a surrender the game divides by the rounds it
+  // counts for the player (the vote's round among them), which the document states; without a
+  // surrender, by the rounds of the document as always.
+  const int64_t scoreboard_rounds = p.surrendered && me.rounds_played > 0 ? me.rounds_played : n;
 
   std::vector<uint32_t> team_list = p.team_list;
   if (team_list.empty()) team_list.push_back(my_team);
 
   // 2. Scoreboard.
-  const int64_t acs = per_round(me.score, n);
+  const int64_t acs = per_round(me.score, scoreboard_rounds);
 
   // 3. Weapons and hits.
   std::vector<std::pair<std::string, int64_t>> weapon_counts;  // in order of the first kill
@@ -390,7 +403,7 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
   int64_t headshots = 0;
   int64_t hits = 0;
   int64_t total_damage = 0;
-  for (size_t i = 0; i < match.rounds.size(); ++i) {
+  for (size_t i : p.played) {
     const std::vector<player_round_stats>& stats = match.rounds[i].player_stats;
     for (size_t j = 0; j < stats.size(); ++j) {
       if (p.stats_subjects[i][j] != my_id) continue;
@@ -420,9 +433,9 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
   json::array clutch_situations(sp);
   json::array death_locations(sp);
   json::array rounds_detail(sp);
-  rounds_detail.reserve(match.rounds.size());
+  rounds_detail.reserve(p.played.size());
 
-  for (size_t i = 0; i < match.rounds.size(); ++i) {
+  for (size_t i : p.played) {
     const round_result& r = match.rounds[i];
     const kill_list& kills = *p.round_kills[i];
     const bool won = p.winners[i] == my_team;
@@ -643,7 +656,7 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
       .set("primary_weapon_kills", primary_weapon_kills)
       .set("weapon_kills", std::move(weapon_kills))
       .set("rounds_detail", std::move(rounds_detail))
-      .set("adr", per_round(total_damage, n))
+      .set("adr", per_round(total_damage, scoreboard_rounds))
       .set("total_damage", total_damage)
       .set("multikills", record_fields(multikills_shape, sp)
                              .set("2", multi[0])

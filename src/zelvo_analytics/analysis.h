@@ -13,6 +13,14 @@
 // (0.0 when their denominator is 0); `multikills` is keyed "2".."5"; each entry of
 // `clutch_situations` is [roundNum, opponents alive].
 //
+// Rounds a surrender gave away (`roundResult` "Surrendered") were never played: every pass over
+// the rounds leaves them out, `rounds` and the rates over rounds count only the rounds played,
+// and `acs` and `adr` divide by the player's `stats.roundsPlayed` (the game's own count, so they
+// equal the scoreboard; the rounds played when it is 0 or absent). `score` and `won` stay as the
+// teams give them. Kills filed under such a round count only where all kills count (weapon
+// kills, multikills, trades for the team), as kills of no round do. A document without such a
+// round is analysed over all its rounds, `acs` and `adr` dividing by their number.
+//
 // analyze_all numbers the document's player and team ids and groups its kills once for all
 // players; analyze_player does the same for its one player.
 //

@@ -648,6 +648,117 @@ TEST(AnalyzePlayer, ScoreAndResultFromTheTeams) {
   EXPECT_FALSE(analyze_me(blue).at("won").as_bool());
 }
 
+// Blue gives up after three rounds at 1:2; the surrender hands Red the eleven rounds it still
+// needed, each an entry "Surrendered" without kills, as the service lists them. The game counts
+// three rounds for everyone: two full ones and the one in which the vote passed.
+// Round 0: P opens on o1 and plants; round 1: o1 opens on P, nobody trades; round 2 (the vote's
+// round): P opens on o2.
+constexpr const char* SURRENDERED_MATCH = R"({
+  "players": [
+    {"subject": "me", "teamId": "Red",
+     "stats": {"kills": 2, "deaths": 1, "score": 690, "roundsPlayed": 3}},
+    {"subject": "m1", "teamId": "Red", "stats": {"score": 300, "roundsPlayed": 3}},
+    {"subject": "o1", "teamId": "Blue"},
+    {"subject": "o2", "teamId": "Blue"}
+  ],
+  "teams": [{"teamId": "Red", "roundsWon": 13, "won": true},
+            {"teamId": "Blue", "roundsWon": 1, "won": false}],
+  "roundResults": [
+    {"roundNum": 0, "roundResult": "Eliminated", "winningTeam": "Red", "bombPlanter": "me",
+     "playerStats": [{"subject": "me", "damage": [{"damage": 150, "headshots": 1, "bodyshots": 2}],
+                      "economy": {"loadoutValue": 3900}}]},
+    {"roundNum": 1, "roundResult": "Eliminated", "winningTeam": "Blue",
+     "playerStats": [{"subject": "me", "damage": [{"damage": 40, "bodyshots": 1, "legshots": 1}],
+                      "economy": {"loadoutValue": 1500}}]},
+    {"roundNum": 2, "roundResult": "Eliminated", "winningTeam": "Red",
+     "playerStats": [{"subject": "me", "damage": [{"damage": 150, "headshots": 2, "bodyshots": 1}],
+                      "economy": {"loadoutValue": 4000}}]}
+  ],
+  "kills": [
+    {"round": 0, "roundTime": 10000, "killer": "me", "victim": "o1",
+     "finishingDamage": {"damageType": "Weapon", "damageItem": "vandal"}},
+    {"round": 0, "roundTime": 20000, "killer": "m1", "victim": "o2"},
+    {"round": 1, "roundTime": 5000, "killer": "o1", "victim": "me"},
+    {"round": 1, "roundTime": 9000, "killer": "o2", "victim": "m1"},
+    {"round": 2, "roundTime": 15000, "killer": "me", "victim": "o2",
+     "finishingDamage": {"damageType": "Weapon", "damageItem": "vandal"}},
+    {"round": 2, "roundTime": 16000, "killer": "m1", "victim": "o1"}
+  ]
+})";
+
+// The document with its surrendered rounds (roundNum 3 to 13), each with P's empty buy.
+json::object surrendered_match() {
+  json::object doc = common::parse_json(SURRENDERED_MATCH).as_object();
+  for (int64_t num = 3; num <= 13; ++num) {
+    add_round(doc, num)["roundResult"] = "Surrendered";
+    doc["roundResults"].as_array().back().as_object()["playerStats"] =
+        json::array{json::object{{"subject", "me"},
+                                 {"damage", json::array{}},
+                                 {"economy", json::object{{"loadoutValue", 0}}}}};
+  }
+  return doc;
+}
+
+TEST(AnalyzePlayer, SurrenderedRoundsAreNotPlayed) {
+  const json::object rec = analyze_me(surrendered_match());
+  // Over the three rounds played (counting all fourteen entries gave 14 rounds, ACS 49, ADR 24,
+  // first deaths 7.1 %, KAST 92.9 % from eleven rounds in which nobody died, 14 rounds_detail).
+  EXPECT_EQ(rec.at("rounds").as_int64(), 3);
+  EXPECT_EQ(rec.at("acs").as_int64(), 230);  // 690 / 3, as the scoreboard shows it
+  EXPECT_EQ(rec.at("adr").as_int64(), 113);  // 340 / 3
+  EXPECT_EQ(rec.at("total_damage").as_int64(), 340);
+  EXPECT_EQ(rec.at("first_death_rate").as_double(), 33.3);
+  EXPECT_EQ(rec.at("kast").as_double(), 66.7);
+  EXPECT_EQ(rec.at("first_kills").as_int64(), 2);
+  EXPECT_EQ(rec.at("entry_win_rate").as_double(), 100.0);
+  EXPECT_EQ(rec.at("hs_pct").as_double(), 37.5);  // 3 of 8 hits
+  EXPECT_EQ(rec.at("plants").as_int64(), 1);
+  EXPECT_EQ(
+      common::to_json_compact(rec.at("rounds_detail")),
+      R"([{"round": 0, "side": "atk", "won": true, "loadout": 3900, "kills": 1, )"
+      R"("fk": true, "fd": false}, {"round": 1, "side": "atk", "won": false, )"
+      R"("loadout": 1500, "kills": 0, "fk": false, "fd": true}, {"round": 2, )"
+      R"("side": "atk", "won": true, "loadout": 4000, "kills": 1, "fk": true, "fd": false}])");
+  // The result and the score stay those of the teams: 13:1, won.
+  EXPECT_EQ(common::to_json_compact(rec.at("score")), "[13, 1]");
+  EXPECT_TRUE(rec.at("won").as_bool());
+
+  // Every figure is the one of the same match without the surrendered entries at all.
+  const json::object played_only = common::parse_json(SURRENDERED_MATCH).as_object();
+  EXPECT_EQ(common::to_json_compact(rec), common::to_json_compact(analyze_me(played_only)));
+  // Each player's own count of rounds: m1's 300 over 3 rounds.
+  EXPECT_EQ(analyze_me(surrendered_match(), "m1").at("acs").as_int64(), 100);
+}
+
+TEST(AnalyzePlayer, AfterASurrenderAcsAndAdrDivideByTheRoundsTheGameCounts) {
+  struct row {
+    const char* name;
+    json::value rounds_played;  // P's stats.roundsPlayed; null: absent
+    bool surrendered;           // the document keeps its surrendered rounds
+    int64_t acs, adr;
+  };
+  const row rows[] = {
+      {"the game's count", 3, true, 230, 113},
+      // A service that also marks the vote's round "Surrendered" still counts it as played.
+      {"a count above the rounds kept", 4, true, 172, 85},
+      {"no count: the rounds played", nullptr, true, 230, 113},
+      {"a count of 0: the rounds played", 0, true, 230, 113},
+      // Without a surrender the count is not read: the document's rounds divide, as always.
+      {"no surrender", 14, false, 230, 113},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    json::object doc =
+        r.surrendered ? surrendered_match() : common::parse_json(SURRENDERED_MATCH).as_object();
+    json::object& stats = doc["players"].as_array()[0].as_object()["stats"].as_object();
+    stats["roundsPlayed"] = r.rounds_played;
+    const json::object rec = analyze_me(doc);
+    EXPECT_EQ(rec.at("acs").as_int64(), r.acs);
+    EXPECT_EQ(rec.at("adr").as_int64(), r.adr);
+    EXPECT_EQ(rec.at("rounds").as_int64(), 3);
+  }
+}
+
 TEST(AnalyzePlayer, MinimalDocumentGivesZeroFiguresNotFailures) {
   const json::value doc = common::parse_json(R"({"players": [{"subject": "p"}], "teams": null})");
   const auto rec = analyze_player(doc, "p");

@@ -136,3 +136,31 @@ TEST(AnalyticsCli, DocumentWithoutPlayersPrintsOnlyTheHeader) {
 }
 
 }  // namespace
+
+// Blue gives up after two rounds at 1:1 and hands Red twelve rounds. Each player's figures are
+// over the two rounds played, ACS over the rounds the game counts for that player.
+TEST(AnalyticsCli, SurrenderedRoundsAreLeftOutOfEveryPlayersRow) {
+  std::string rounds = R"({"roundNum": 0, "winningTeam": "Blue"}, )"
+                       R"({"roundNum": 1, "winningTeam": "Red", "roundResult": "Eliminated"})";
+  for (int num = 2; num <= 13; ++num) {
+    rounds += R"(, {"roundNum": )" + std::to_string(num) +
+              R"(, "winningTeam": "Red", "roundResult": "Surrendered"})";
+  }
+  const std::string doc = R"({
+    "players": [
+      {"subject": "red-one", "teamId": "Red", "competitiveTier": 20,
+       "stats": {"kills": 1, "score": 500, "roundsPlayed": 2}},
+      {"subject": "blue-one", "teamId": "Blue", "competitiveTier": 0,
+       "stats": {"deaths": 1, "score": 100}}],
+    "teams": [{"teamId": "Red", "roundsWon": 13, "won": true}, {"teamId": "Blue", "roundsWon": 1}],
+    "roundResults": [)" + rounds +
+                          R"(],
+    "kills": [{"round": 1, "roundTime": 4000, "killer": "red-one", "victim": "blue-one"}]})";
+  temp_folder dir;
+  const cli_result r = run({dir.write("surrender.json", doc).string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      r.out.substr(2 * 86),
+      "red-one  Red  20   1/0/0     250  0.0   0   0.0   -    1   100.0   0.0      100.0 0  \n"
+      "blue-one Blue 0    0/1/0     50   0.0   1   50.0  4.0s 0   0.0     100.0    50.0  0  \n");
+}

@@ -14,6 +14,9 @@ namespace json = boost::json;
 
 namespace {
 
+// The roundResult of the rounds a surrender gave away.
+constexpr std::string_view SURRENDERED = "Surrendered";
+
 // The members `keys` of `v`, found in one pass over its members: a key search scans them again
 // for every key, and a document holds thousands of such objects. A member that is absent or null
 // is nullptr, as common::find_field gives it; so is every member when `v` is not an object.
@@ -88,6 +91,7 @@ match_player read_player(const json::value& v, size_t index) {
     p.deaths = common::get_int(*stats, "deaths", 0);
     p.assists = common::get_int(*stats, "assists", 0);
     p.score = common::get_int(*stats, "score", 0);
+    p.rounds_played = common::get_int(*stats, "roundsPlayed", 0);
   }
   return p;
 }
@@ -136,6 +140,7 @@ round_result read_round(const json::value& v, size_t index) {
   r.winning_team = optional_string(v, "winningTeam");
   r.bomb_planter = string_or_empty(v, "bombPlanter");
   r.bomb_defuser = string_or_empty(v, "bombDefuser");
+  r.surrendered = string_or_empty(v, "roundResult") == SURRENDERED;
   for (const json::value& s : common::get_array(v, "playerStats")) {
     r.player_stats.push_back(read_player_stats(s));
   }

@@ -48,6 +48,8 @@ struct match_player {
   int64_t deaths = 0;
   int64_t assists = 0;
   int64_t score = 0;  // combat score summed over the match
+  // stats.roundsPlayed: the rounds the game itself counts for the player (0 when absent).
+  int64_t rounds_played = 0;
 };
 
 struct match_team {
@@ -74,6 +76,9 @@ struct round_result {
   opt_string winning_team;
   std::string_view bomb_planter;  // "" when nobody planted
   std::string_view bomb_defuser;  // "" when nobody defused
+  // roundResult "Surrendered": a round given away by a surrender, never played. A surrendered
+  // match keeps one such entry for every round it would still have had.
+  bool surrendered = false;
   std::vector<player_round_stats> player_stats;
 };
 

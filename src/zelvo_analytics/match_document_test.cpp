@@ -25,14 +25,17 @@ TEST(MatchDocument, ReadsEveryListedField) {
     "matchInfo": {"matchId": "m-9", "gameStartMillis": 1700000000123, "queueID": "Competitive",
                   "mapId": "/Game/Maps/Ascent/Ascent", "extra": 1},
     "players": [{"subject": "p", "teamId": "Red", "characterId": "AGENT", "competitiveTier": 21,
-                 "stats": {"kills": 3, "deaths": 4, "assists": 5, "score": 6.9}}],
+                 "stats": {"kills": 3, "deaths": 4, "assists": 5, "score": 6.9,
+                           "roundsPlayed": 13}}],
     "teams": [{"teamId": "Red", "roundsWon": 13, "won": true}],
     "roundResults": [{"roundNum": 24, "winningTeam": "Red", "bombPlanter": "p",
                       "bombDefuser": "q",
                       "playerStats": [{"subject": "p",
                                        "damage": [{"damage": 140, "headshots": 1,
                                                    "bodyshots": 2, "legshots": 3}],
-                                       "economy": {"loadoutValue": 4500}}]}],
+                                       "economy": {"loadoutValue": 4500}}]},
+                     {"roundNum": 25, "roundResult": "Surrendered"},
+                     {"roundNum": 26, "roundResult": "surrendered"}],
     "kills": [{"round": 24, "roundTime": 71234, "killer": "p", "victim": "q",
                "assistants": ["a", 7, "b"], "victimLocation": {"x": 12.5, "y": -3},
                "finishingDamage": {"damageType": "Weapon", "damageItem": "abc"}}]
@@ -47,6 +50,7 @@ TEST(MatchDocument, ReadsEveryListedField) {
   EXPECT_EQ(doc.players[0].competitive_tier, 21);
   EXPECT_EQ(doc.players[0].score, 6);  // a fractional integer is truncated
   EXPECT_EQ(doc.players[0].assists, 5);
+  EXPECT_EQ(doc.players[0].rounds_played, 13);
   EXPECT_TRUE(doc.teams[0].won);
   EXPECT_EQ(doc.teams[0].rounds_won, 13);
   const auto& round = doc.rounds.at(0);
@@ -54,6 +58,10 @@ TEST(MatchDocument, ReadsEveryListedField) {
   EXPECT_EQ(round.bomb_planter, "p");
   EXPECT_EQ(round.bomb_defuser, "q");
   EXPECT_EQ(round.player_stats.at(0).loadout_value, 4500);
+  // Only the service's own spelling marks a round given away.
+  EXPECT_EQ(std::vector<bool>(
+                {round.surrendered, doc.rounds.at(1).surrendered, doc.rounds.at(2).surrendered}),
+            std::vector<bool>({false, true, false}));
   const auto& damage = round.player_stats.at(0).damage.at(0);
   EXPECT_EQ(
       std::vector<int64_t>({damage.damage, damage.headshots, damage.bodyshots, damage.legshots}),

@@ -32,7 +32,7 @@ struct sqlite3_stmt;
 namespace zelvo_coach {
 
 // The version of the analysis; rows written with a lower or no version are analysed again.
-inline constexpr int64_t ANALYSIS_VERSION = 3;
+inline constexpr int64_t ANALYSIS_VERSION = 4;
 
 using queue_set = std::set<std::string, std::less<>>;
 

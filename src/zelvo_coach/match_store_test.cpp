@@ -115,13 +115,14 @@ TEST_F(match_store, storing_writes_the_row_and_the_compressed_document) {
   EXPECT_TRUE(con.in_transaction());  // the caller commits
   con.commit();
 
-  EXPECT_EQ(rows(con,
-                 "SELECT match_id, puuid, played_at, queue, map_url, agent, won, version, "
-                 "typeof(raw) FROM matches",
-                 9),
-            (std::vector<std::string>{
-                "m-42|player-1|1747771200000|competitive|"
-                "/Game/Maps/Ascent/Ascent|ADD6443A-41BD-E414-F6AD-E58D267F4E95|0|3|blob"}));
+  EXPECT_EQ(
+      rows(con,
+           "SELECT match_id, puuid, played_at, queue, map_url, agent, won, version, "
+           "typeof(raw) FROM matches",
+           9),
+      (std::vector<std::string>{"m-42|player-1|1747771200000|competitive|"
+                                "/Game/Maps/Ascent/Ascent|ADD6443A-41BD-E414-F6AD-E58D267F4E95|0|" +
+                                std::to_string(ANALYSIS_VERSION) + "|blob"}));
   sqlite_statement q(con, "SELECT data, raw FROM matches");
   ASSERT_TRUE(q.step());
   EXPECT_EQ(q.column_text(0), common::to_json_compact(*rec));
@@ -286,8 +287,8 @@ class old_rows : public match_store {
   std::vector<std::string> old_ids() {
     sqlite_connection con = _db();
     return rows(con,
-                "SELECT match_id FROM matches WHERE version IS NULL OR version < 3 "
-                "ORDER BY match_id",
+                "SELECT match_id FROM matches WHERE version IS NULL OR version < " +
+                    std::to_string(ANALYSIS_VERSION) + " ORDER BY match_id",
                 1);
   }
 
@@ -329,7 +330,7 @@ TEST_F(old_rows, reanalysed_from_the_stored_document_up_to_the_cap) {
     sqlite_connection con = _db();
     // Given up: current version, the old analysis kept.
     EXPECT_EQ(rows(con, "SELECT data, version FROM matches WHERE match_id = 'a-gone'", 2),
-              (std::vector<std::string>{"{\"old\": true}|3"}));
+              (std::vector<std::string>{"{\"old\": true}|" + std::to_string(ANALYSIS_VERSION)}));
     sqlite_statement q(con, "SELECT data FROM matches WHERE match_id = 'c-1'");
     ASSERT_TRUE(q.step());
     match_plan c1;

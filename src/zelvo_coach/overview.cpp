@@ -88,19 +88,30 @@ json::object last_match_record(const json::object& newest, const json::object& w
   return last;
 }
 
-// The competitive tier the newest match records, if it records a number.
-std::optional<int64_t> tier_of(const json::object& newest) {
-  const json::value* t = common::find_field(newest, "tier");
+// The stored `tier` of the newest match that records a tier above 0, or nullptr. Unrated,
+// swiftplay and deathmatch matches record 0: they tell nothing of the player's rank, and a player
+// whose last match was unrated keeps the rank of their last ranked one.
+const json::value* ranked_tier_field(const json::array& matches) {
+  for (const json::value& m : matches) {
+    const json::value* t = common::find_field(m, "tier");
+    if (t == nullptr) continue;
+    if (std::optional<int64_t> n = common::to_int(*t); n && *n > 0) return t;
+  }
+  return nullptr;
+}
+
+std::optional<int64_t> ranked_tier(const json::array& matches) {
+  const json::value* t = ranked_tier_field(matches);
   return t != nullptr ? common::to_int(*t) : std::nullopt;
 }
 
-json::object player_record(const sync_result& sync, const json::object& newest,
+json::object player_record(const sync_result& sync, const json::array& matches,
                            const tier_name_table& tiers) {
   json::value tier = nullptr;
   std::string rank_name;
-  if (std::optional<int64_t> n = tier_of(newest)) {
-    tier = *common::find_field(newest, "tier");
-    auto it = tiers.find(*n);
+  if (const json::value* t = ranked_tier_field(matches)) {
+    tier = *t;
+    auto it = tiers.find(*common::to_int(*t));
     if (it != tiers.end()) rank_name = it->second;
   }
   return json::object{{"riot_id", sync.riot_id}, {"rank_name", rank_name}, {"tier", tier}};
@@ -202,7 +213,7 @@ json::object _overview_record(const sync_result& sync, const json::array& matche
   }
   const json::object& newest = matches.front().as_object();
   json::object last_match = last_match_record(newest, weapons, agents, maps);
-  json::object player = player_record(sync, newest, tiers);
+  json::object player = player_record(sync, matches, tiers);
 
   json::object overview;
   overview["ok"] = true;
@@ -215,7 +226,7 @@ json::object _overview_record(const sync_result& sync, const json::array& matche
   overview["last_match"] = std::move(last_match);
   overview["sections"] = _sections(matches, weapons, agents, maps);
   overview["session"] = _session(matches);
-  overview["guide"] = _guide(matches, weapons, maps, tier_of(newest));
+  overview["guide"] = _guide(matches, weapons, maps, ranked_tier(matches));
   return overview;
 }
 

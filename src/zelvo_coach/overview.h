@@ -5,6 +5,9 @@
 // The overview record, keys in this order:
 //   ok (true), match_count, new, precision, best_time, player {riot_id, rank_name, tier},
 //   form, last_match, sections, session, guide
+// The player's `tier` (with its `rank_name`) and the guide's tier group come from the newest
+// match that records a tier above 0 (null when none does): unrated, swiftplay and deathmatch
+// matches record 0.
 // The empty result (no stored match at all): {ok: true, match_count: 0, empty: true,
 //   player: {riot_id}, new}.
 // The error result: {ok: false, error: "<German message>"}.

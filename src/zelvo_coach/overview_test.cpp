@@ -202,9 +202,9 @@ TEST_F(overview_record, without_lookup_tables_names_fall_back) {
   newest["tier"] = nullptr;
   newest.erase("score");
   json::object o = _overview_record(sync, matches, {}, {}, {}, {});
+  // The tier of the older match, without a name.
   EXPECT_TRUE(test_support::json_equal(
-      o["player"],
-      common::parse_json(R"({"riot_id": "Zelvo#EUW", "rank_name": "", "tier": null})")));
+      o["player"], common::parse_json(R"({"riot_id": "Zelvo#EUW", "rank_name": "", "tier": 20})")));
   const json::object& last = o["last_match"].as_object();
   EXPECT_EQ(last.at("map"), "Ascent");
   EXPECT_EQ(last.at("agent"), "");
@@ -225,6 +225,50 @@ TEST_F(overview_record, rank_name_empty_for_a_tier_without_name_and_heavy_weapon
   const json::object& hs_tile = o["last_match"].as_object().at("tiles").as_array()[1].as_object();
   EXPECT_EQ(hs_tile.at("neutral"), true);
   EXPECT_EQ(common::string_of(hs_tile.at("color")), NEUTRAL);
+}
+
+TEST_F(overview_record, rank_comes_from_the_newest_match_with_a_tier) {
+  // Unrated, swiftplay and deathmatch matches record tier 0; older documents may record none.
+  struct rank_case {
+    const char* name;
+    std::vector<json::value> tiers;  // newest first
+    const char* player;
+    const char* tier_group;  // the guide's benchmark group
+  };
+  const rank_case cases[] = {
+      {"an unrated match after a ranked one",
+       {0, 21},
+       R"({"riot_id": "Zelvo#EUW", "rank_name": "Ascendant 1", "tier": 21})",
+       "Ascendant"},
+      {"no tier and tier 0 before a ranked one",
+       {nullptr, 0, 20},
+       R"({"riot_id": "Zelvo#EUW", "rank_name": "Diamond 3", "tier": 20})",
+       "Diamant"},
+      {"the newest ranked match wins over older ones",
+       {20, 21},
+       R"({"riot_id": "Zelvo#EUW", "rank_name": "Diamond 3", "tier": 20})",
+       "Diamant"},
+      // Without any ranked match there is no rank, and the guide takes its default group.
+      {"only unranked matches",
+       {0, nullptr},
+       R"({"riot_id": "Zelvo#EUW", "rank_name": "", "tier": null})",
+       "Platin"},
+  };
+  for (const rank_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json::array matches;
+    for (size_t i = 0; i < c.tiers.size(); ++i) {
+      match_plan plan;
+      plan.id = "m" + std::to_string(i);
+      plan.start_ms = 1747771200000 - static_cast<int64_t>(i) * 3600000;
+      json::object rec = stored_record(plan);
+      rec["tier"] = c.tiers[i];
+      matches.push_back(std::move(rec));
+    }
+    json::object o = _overview_record(sync, matches, weapons, agents, maps, tiers);
+    EXPECT_TRUE(test_support::json_equal(o["player"], common::parse_json(c.player)));
+    EXPECT_EQ(o["guide"].as_object()["benchmark"].as_object()["tier_name"], c.tier_group);
+  }
 }
 
 TEST_F(overview_record, empty_result) {

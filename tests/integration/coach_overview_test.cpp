@@ -85,6 +85,27 @@ TEST_F(coach_overview, stored_matches_with_catalogue_names) {
   EXPECT_TRUE(catalogue_requests().empty());
 }
 
+TEST_F(coach_overview, rank_of_the_last_ranked_match_and_figures_of_the_rounds_played) {
+  // The newest match is unrated (tier 0), the one before a competitive match the opponent gave
+  // up after one round.
+  match_plan unrated = planned_match(0, "unrated");
+  match_plan surrendered = planned_match(1, "competitive");
+  surrendered.tier = 21;
+  surrendered.surrendered_rounds = 11;
+  write_history({unrated, surrendered});
+  start_emulator();
+  json::object o = build_overview("eu");
+  ASSERT_EQ(o["ok"], true);
+  EXPECT_TRUE(test_support::json_equal(
+      o["player"],
+      common::parse_json(R"({"riot_id": "Zelvo#EUW", "rank_name": "Ascendant 1", "tier": 21})")));
+  EXPECT_EQ(o["guide"].as_object()["benchmark"].as_object()["tier_name"], "Ascendant");
+  // Both matches over the one round each played: ADR 150 (the given-away rounds made the
+  // surrendered match's 150 / 12 = 12), the career's ACS 4640.
+  EXPECT_EQ(o["precision"].as_object()["adr"], 150);
+  EXPECT_EQ(o["guide"].as_object()["career"].as_object()["acs"], 4640);
+}
+
 TEST_F(coach_overview, lookups_are_cached_for_thirty_days) {
   write_history(planned_matches(1));
   start_emulator();

@@ -19,6 +19,9 @@ namespace {
 
 using namespace zelvo_coach;
 
+// Rows written by this version of the analysis.
+const std::string CURRENT = "version = " + std::to_string(ANALYSIS_VERSION);
+
 class coach_sync : public coach_world {
  protected:
   std::vector<std::string> stored_ids() {
@@ -72,7 +75,7 @@ TEST_F(coach_sync, first_sync_takes_fifteen_and_the_next_the_rest) {
   EXPECT_EQ(third.new_matches, 0);
   EXPECT_EQ(third.total, 20);
   EXPECT_TRUE(detail_requests().empty());
-  EXPECT_EQ(rows_where("version = 3 AND raw IS NOT NULL"), 20);
+  EXPECT_EQ(rows_where(CURRENT + " AND raw IS NOT NULL"), 20);
 }
 
 TEST_F(coach_sync, other_queues_are_stored_and_left_out_of_the_evaluation) {
@@ -137,13 +140,13 @@ TEST_F(coach_sync, old_file_is_reanalysed_forty_rows_per_sync) {
   EXPECT_EQ(first.new_matches, 0);
   EXPECT_EQ(first.total, 45);
   EXPECT_EQ(detail_requests().size(), 40u);
-  EXPECT_EQ(rows_where("version = 3 AND raw IS NOT NULL AND data <> '{\"old\": 1}'"), 40);
+  EXPECT_EQ(rows_where(CURRENT + " AND raw IS NOT NULL AND data <> '{\"old\": 1}'"), 40);
   EXPECT_EQ(rows_where("version IS NULL AND raw IS NULL"), 5);
 
   server->clear_requests();
   sync_matches("eu");
   EXPECT_EQ(detail_requests().size(), 5u);
-  EXPECT_EQ(rows_where("version = 3 AND raw IS NOT NULL"), 45);
+  EXPECT_EQ(rows_where(CURRENT + " AND raw IS NOT NULL"), 45);
 
   server->clear_requests();
   sync_matches("eu");
@@ -167,7 +170,31 @@ TEST_F(coach_sync, history_failure_still_reanalyses_and_counts) {
   EXPECT_EQ(r.new_matches, 0);
   EXPECT_EQ(r.total, 2);
   EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1001"}));
-  EXPECT_EQ(rows_where("version = 3 AND raw IS NOT NULL"), 2);
+  EXPECT_EQ(rows_where(CURRENT + " AND raw IS NOT NULL"), 2);
+}
+
+TEST_F(coach_sync, rows_of_the_previous_analysis_are_analysed_again_from_the_stored_document) {
+  // A match the opponent gave up after one round: the previous analysis counted the eleven
+  // rounds given away as played.
+  match_plan surrendered = planned_match(0, "competitive");
+  surrendered.won = true;
+  surrendered.surrendered_rounds = 11;
+  write_history({surrendered});
+  start_emulator();
+  sync_matches("eu");
+  {
+    sqlite_connection con = _db();
+    con.exec("UPDATE matches SET version = 3, data = '{\"rounds\": 12, \"acs\": 387}'");
+  }
+  server->clear_requests();
+  EXPECT_EQ(sync_matches("eu").total, 1);
+  EXPECT_TRUE(detail_requests().empty());
+  EXPECT_EQ(rows_where(CURRENT), 1);
+  const boost::json::value rec = _load_matches(puuid).at(0);
+  EXPECT_EQ(common::get_int(rec, "rounds"), 1);
+  EXPECT_EQ(common::get_int(rec, "acs"), 4640);
+  EXPECT_EQ(common::get_int(rec, "adr"), 150);
+  EXPECT_EQ(common::to_json_compact(rec.at("score")), "[13, 9]");
 }
 
 // A document the analysis cannot read (a round without its number).
@@ -210,8 +237,8 @@ TEST_F(coach_sync, unreadable_stored_document_is_given_up_and_the_migration_goes
   server->clear_requests();
   sync_matches("eu");
   EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1001"}));
-  EXPECT_EQ(rows_where("version = 3 AND data <> '{\"old\": 1}'"), 2);
-  EXPECT_EQ(rows_where("match_id = 'm-1001' AND version = 3 AND data = '{\"old\": 1}'"), 1);
+  EXPECT_EQ(rows_where(CURRENT + " AND data <> '{\"old\": 1}'"), 2);
+  EXPECT_EQ(rows_where("match_id = 'm-1001' AND " + CURRENT + " AND data = '{\"old\": 1}'"), 1);
 
   // Given up: the next synchronisation neither downloads nor analyses it again.
   server->clear_requests();

@@ -39,6 +39,8 @@ class coach_world : public test_support::emulator_test {
     s.puuid = puuid;
     s.start_ms = 1747771200000 - int64_t{i} * 3600000;
     s.queue = queue.empty() ? QUEUES[i % 5] : queue;
+    // As the services record it: no competitive tier outside the ranked queues.
+    if (s.queue == "unrated" || s.queue == "swiftplay" || s.queue == "deathmatch") s.tier = 0;
     s.won = i % 3 != 0;
     s.kills = 10 + i;
     return s;

@@ -96,7 +96,7 @@ TEST_F(SnapshotMatchStats, RealisticExportFillsMatchStatsFromTwentyCompetitiveMa
   EXPECT_EQ(pd_requests(), expected);
 
   // Figures recomputed from the documents the emulator served.
-  int64_t kills = 0, wins = 0, losses = 0;
+  int64_t kills = 0, wins = 0, losses = 0, rounds_played = 0, surrendered = 0;
   std::set<std::string> maps_played;
   for (const std::string& id : ids) {
     const json::value doc = world_json("pd/eu/match-details/v1/matches/" + id + ".json");
@@ -104,7 +104,14 @@ TEST_F(SnapshotMatchStats, RealisticExportFillsMatchStatsFromTwentyCompetitiveMa
     for (const json::value& p : common::get_array(doc, "players")) {
       if (common::get_string(p, "subject") != puuid()) continue;
       kills += common::get_int(common::get_object(p, "stats"), "kills");
+      rounds_played += common::get_int(common::get_object(p, "stats"), "roundsPlayed");
       team = common::get_string(p, "teamId");
+    }
+    for (const json::value& r : common::get_array(doc, "roundResults")) {
+      if (common::get_string(r, "roundResult") == "Surrendered") {
+        ++surrendered;
+        break;
+      }
     }
     for (const json::value& t : common::get_array(doc, "teams")) {
       if (common::get_string(t, "teamId") == team) ++(common::get_bool(t, "won") ? wins : losses);
@@ -115,6 +122,14 @@ TEST_F(SnapshotMatchStats, RealisticExportFillsMatchStatsFromTwentyCompetitiveMa
   EXPECT_EQ(stats.at("kills").as_int64(), kills);
   EXPECT_EQ(stats.at("wins").as_int64(), wins);
   EXPECT_EQ(stats.at("losses").as_int64(), losses);
+  // Two of the matches end in a surrender. The rounds handed over were never played: every
+  // round played (and only those) has the player's buy, and nobody left early.
+  EXPECT_EQ(surrendered, 2);
+  EXPECT_EQ(stats.at("acs_total_rounds").as_int64(), rounds_played);
+  EXPECT_EQ(stats.at("eco_rounds").as_int64() + stats.at("semi_buy_rounds").as_int64() +
+                stats.at("full_buy_rounds").as_int64(),
+            rounds_played);
+  EXPECT_EQ(stats.at("possible_early_leaves").as_int64(), 0);
 
   // Every key in its order, heatmap_map_images last.
   std::vector<std::string> keys = keys_of(export_inventory::match_stats_start_record());

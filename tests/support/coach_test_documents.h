@@ -20,6 +20,10 @@ struct match_plan {
   bool won = true;
   int64_t kills = 18;
   int64_t headshots = 3;  // of 10 hits
+  int64_t tier = 20;      // competitiveTier; unrated, swiftplay and deathmatch matches record 0
+  // Rounds given away by a surrender after the one round played, each an entry "Surrendered"
+  // won by the winning team, with the player's empty buy; the player's stats.roundsPlayed is 1.
+  int64_t surrendered_rounds = 0;
 };
 
 inline boost::json::value make_match(const match_plan& s) {
@@ -33,13 +37,15 @@ inline boost::json::value make_match(const match_plan& s) {
                                   {"queueID", s.queue},
                                   {"isRanked", s.queue == "competitive"}};
   doc["players"] = json::array{
-      json::object{
-          {"subject", s.puuid},
-          {"teamId", mine},
-          {"characterId", s.agent},
-          {"competitiveTier", 20},
-          {"stats",
-           json::object{{"kills", s.kills}, {"deaths", 12}, {"assists", 5}, {"score", 4640}}}},
+      json::object{{"subject", s.puuid},
+                   {"teamId", mine},
+                   {"characterId", s.agent},
+                   {"competitiveTier", s.tier},
+                   {"stats", json::object{{"kills", s.kills},
+                                          {"deaths", 12},
+                                          {"assists", 5},
+                                          {"score", 4640},
+                                          {"roundsPlayed", 1}}}},
       json::object{{"subject", "opponent-1"}, {"teamId", theirs}, {"characterId", "AGENT-OMEN"}},
   };
   doc["teams"] = json::array{
@@ -57,6 +63,16 @@ inline boost::json::value make_match(const match_plan& s) {
                                                                     {"bodyshots", 10 - s.headshots},
                                                                     {"legshots", 0}}}},
                                 {"economy", json::object{{"loadoutValue", 3900}}}}}}}};
+  for (int64_t num = 1; num <= s.surrendered_rounds; ++num) {
+    doc["roundResults"].as_array().push_back(
+        json::object{{"roundNum", num},
+                     {"roundResult", "Surrendered"},
+                     {"winningTeam", s.won ? mine : theirs},
+                     {"playerStats",
+                      json::array{json::object{{"subject", s.puuid},
+                                               {"damage", json::array{}},
+                                               {"economy", json::object{{"loadoutValue", 0}}}}}}});
+  }
   doc["kills"] = json::array{json::object{
       {"round", 0},
       {"roundTime", 12000},

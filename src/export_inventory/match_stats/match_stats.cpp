@@ -256,7 +256,8 @@ void match_stats_accumulator::add_match(const json::value& document) {
                            common::get_int(casts, "ability2Casts");
   s.ability_casts_rounds_played += rounds_played;
 
-  const int64_t rounds = static_cast<int64_t>(common::get_array(*match, "roundResults").size());
+  // Rounds a surrender gave away are no rounds the player missed.
+  const int64_t rounds = played_rounds(*match);
   if (rounds >= EARLY_LEAVE_MIN_ROUNDS && rounds_played > 0 &&
       rounds - rounds_played >= EARLY_LEAVE_MISSED_ROUNDS) {
     ++s.possible_early_leaves;

@@ -51,7 +51,9 @@ struct match_spec {
   std::optional<bool> won = true;  // nullopt: the teams list has no entry for the own team
   int64_t kills = 10;
   std::string agent{"jett"};
-  std::string course{};  // one round each: O won by the own team, E by the enemy, - no winner
+  // One round each: O won by the own team, E by the enemy, - no winner, S given to the own team
+  // by the enemy's surrender.
+  std::string course{};
   int64_t rounds_played = 0;
   std::vector<json::object> others{};
 };
@@ -84,7 +86,8 @@ json::object build(const match_spec& s) {
   int64_t n = 0;
   for (char c : s.course) {
     json::object r{{"roundNum", n++}};
-    if (c != '-') r["winningTeam"] = c == 'O' ? "Red" : "Blue";
+    if (c != '-') r["winningTeam"] = c == 'E' ? "Blue" : "Red";
+    if (c == 'S') r["roundResult"] = "Surrendered";
     rounds.push_back(std::move(r));
   }
   return json::object{{"matchInfo", std::move(info)},
@@ -175,14 +178,20 @@ TEST(MatchStats, SumsAgentsRolesMapsAndResults) {
 
 TEST(MatchStats, EarlyLeavesAndTopFragger) {
   struct early_case {
-    int64_t rounds, played;
+    std::string course;
+    int64_t played;
     int64_t expected;
   };
-  for (const early_case& c : {early_case{24, 20, 1}, early_case{24, 21, 0}, early_case{5, 1, 0},
-                              early_case{6, 2, 1}, early_case{24, 0, 0}}) {
-    const json::object r = run({match_spec{
-        .course = std::string(static_cast<size_t>(c.rounds), '-'), .rounds_played = c.played}});
-    EXPECT_EQ(count(r, "possible_early_leaves"), c.expected) << c.rounds << "/" << c.played;
+  const std::string given_away(11, 'S');
+  for (const early_case& c :
+       {early_case{std::string(24, '-'), 20, 1}, early_case{std::string(24, '-'), 21, 0},
+        early_case{std::string(5, '-'), 1, 0}, early_case{std::string(6, '-'), 2, 1},
+        early_case{std::string(24, '-'), 0, 0},
+        // Rounds a surrender gave away are no rounds the player missed.
+        early_case{std::string(13, '-') + given_away, 13, 0},
+        early_case{std::string(13, '-') + given_away, 9, 1}}) {
+    const json::object r = run({match_spec{.course = c.course, .rounds_played = c.played}});
+    EXPECT_EQ(count(r, "possible_early_leaves"), c.expected) << c.course << "/" << c.played;
   }
 
   // Team mates with 15 and 12 against the player's 15: a tie counts. An enemy's 30 does not

@@ -20,6 +20,8 @@ constexpr int64_t ACE_KILLS = 5;
 constexpr int64_t COMEBACK_DEFICIT = 5;
 constexpr int64_t SEMI_BUY_FROM = 2000;
 constexpr int64_t FULL_BUY_FROM = 3900;
+// The roundResult of the rounds a surrender gave away.
+constexpr std::string_view SURRENDERED = "Surrendered";
 
 std::string_view text(const json::object& o, std::string_view key) {
   return common::find_text(o, key).value_or(std::string_view{});
@@ -68,6 +70,7 @@ struct round_view {
   std::string_view planter, defuser, plant_site;
   const json::array* player_stats = &EMPTY_ARRAY;
   const json::array* player_economies = &EMPTY_ARRAY;
+  bool surrendered = false;
 };
 
 round_view read_round(const json::value& r) {
@@ -85,6 +88,8 @@ round_view read_round(const json::value& r) {
       v.player_stats = array_value(value);
     } else if (key == "playerEconomies") {
       v.player_economies = array_value(value);
+    } else if (key == "roundResult") {
+      v.surrendered = text_value(value) == SURRENDERED;
     }
   });
   return v;
@@ -140,6 +145,8 @@ kill_view read_kill(const json::value& k) {
   return v;
 }
 
+bool is_surrendered(const json::object& round) { return text(round, "roundResult") == SURRENDERED; }
+
 bool same_team(std::optional<std::string_view> a, const std::optional<std::string>& b) {
   return a.has_value() && b.has_value() && *a == *b;
 }
@@ -190,7 +197,7 @@ std::vector<std::string_view> sides_of(const json::object& match, const team_map
     const json::object& round = object_of(r);
     const auto* planter_team = teams.find(text(round, "bombPlanter"));
     const std::optional<int64_t> num = opt_int(round, "roundNum");
-    if (planter_team == nullptr || !num) continue;
+    if (planter_team == nullptr || !num || is_surrendered(round)) continue;
     if (*num < SECOND_HALF) {
       first_attackers = *planter_team;
       break;
@@ -246,6 +253,14 @@ std::string debug_label(const std::optional<std::string>& map_name, std::string_
 
 }  // namespace
 
+int64_t played_rounds(const json::object& match) {
+  int64_t played = 0;
+  for (const json::value& r : common::get_array(match, "roundResults")) {
+    if (!is_surrendered(object_of(r))) ++played;
+  }
+  return played;
+}
+
 std::vector<std::string_view> round_sides(const json::object& match,
                                           const std::optional<std::string>& team) {
   return sides_of(match, team_map(match), team);
@@ -273,6 +288,9 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
       (*round.winning_team == *in.team ? score.own : score.enemy) += 1;
       largest_deficit = std::max(largest_deficit, score.enemy - score.own);
     }
+    // A round given away was never played: it adds to the score as the teams count it, and to
+    // nothing else.
+    if (round.surrendered) continue;
 
     // Spike.
     const bool planted = !me.empty() && round.planter == me;

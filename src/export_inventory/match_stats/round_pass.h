@@ -8,6 +8,11 @@
 // Kills are taken from the rounds' `playerStats[].kills` and buy values from the rounds'
 // `playerEconomies` (not from the top-level `kills` or `playerStats[].economy`). Missing or null
 // fields take their defaults; the pass never throws on the document's shape.
+//
+// Rounds a surrender gave away (`roundResult` "Surrendered") were never played: they count in the
+// score course, so the score and what follows from it (comeback, blowout, overtime, the score of
+// the longest match) are the teams' own, and in nothing else (sides, spike, opening duels, hits,
+// kills, aces, times, buy classes, heatmap points).
 
 #include <boost/json/object.hpp>
 #include <cstdint>
@@ -71,6 +76,9 @@ struct round_score {
   int64_t own = 0;
   int64_t enemy = 0;
 };
+
+// The entries of `roundResults` that were played: all but those a surrender gave away.
+int64_t played_rounds(const boost::json::object& match);
 
 // The side of the player ("attack", "defense" or "unknown") in each round, in document order.
 // Rounds are numbered by `roundNum` from 0: 0-11 first half, 12-23 second half, 24+ overtime. A

@@ -282,6 +282,43 @@ TEST(RoundPass, BuyClassesHitsAndSpike) {
   EXPECT_EQ(f.defuses, 1);
 }
 
+TEST(RoundPass, SurrenderedRoundsCountOnlyInTheScore) {
+  // The enemy gives up after two rounds won by the own team; the eleven rounds it gives away
+  // carry the player's empty buy and no kills, as the service lists them.
+  json::array rounds;
+  json::object opener = round_with(0, {stats_of(ME, {kill(ME, FOE, 3000)})});
+  opener["winningTeam"] = "Red";
+  opener["bombPlanter"] = ME;
+  opener["plantSite"] = "A";
+  opener["playerEconomies"] = json::array{json::object{{"subject", ME}, {"loadoutValue", 3900}}};
+  rounds.push_back(std::move(opener));
+  json::object vote = round_with(1, {stats_of(ME, {})});  // the round in which the vote passed
+  vote["winningTeam"] = "Red";
+  vote["playerEconomies"] = json::array{json::object{{"subject", ME}, {"loadoutValue", 2500}}};
+  rounds.push_back(std::move(vote));
+  for (int64_t num = 2; num <= 12; ++num) {
+    json::object given = round_with(num, {stats_of(ME, {})});
+    given["roundResult"] = "Surrendered";
+    given["winningTeam"] = "Red";
+    given["playerEconomies"] = json::array{json::object{{"subject", ME}, {"loadoutValue", 0}}};
+    rounds.push_back(std::move(given));
+  }
+  round_score score;
+  const round_figures f =
+      pass(match_of(std::move(rounds)), match_result::won, "Lotus", nullptr, &score);
+  // The buys of the two rounds played (the eleven others gave eleven eco rounds).
+  EXPECT_EQ(f.eco_rounds, 0);
+  EXPECT_EQ(f.semi_buy_rounds, 1);
+  EXPECT_EQ(f.full_buy_rounds, 1);
+  EXPECT_EQ(f.rounds_with_death_data, 1);
+  EXPECT_EQ(f.opening_kills, 1);
+  EXPECT_EQ(f.spike_interaction_rounds, 1);
+  // The score is the teams' own, 13:0, and so a blowout.
+  EXPECT_EQ(score.own, 13);
+  EXPECT_EQ(score.enemy, 0);
+  EXPECT_EQ(f.blowout_wins, 1);
+}
+
 // --- heatmap points ------------------------------------------------------------------------------
 
 json::object located(json::object k, std::optional<std::pair<double, double>> victim_at,

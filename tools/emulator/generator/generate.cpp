@@ -16,9 +16,12 @@ namespace {
 
 constexpr std::string_view CLIENT_VERSION = "release-10.09-shipping-13-3485043";
 
-world_params params_for(world_size size, player_rank rank) {
+world_params params_for(uint64_t seed, world_size size, player_rank rank) {
   world_params p;
   p.gold_player = rank == player_rank::gold;
+  // Every third world's player has just played an unrated match, so that worlds of both kinds
+  // come from plain seeds.
+  p.newest_unrated = seed % 3 == 0;
   if (size == world_size::small) {
     p.small = true;
     p.generated_skins = 3;
@@ -42,7 +45,7 @@ void generate_world(const std::filesystem::path& dir, uint64_t seed, world_size 
                     player_rank rank) {
   std::filesystem::create_directories(dir);
   const world_files files(dir);
-  const world_params params = params_for(size, rank);
+  const world_params params = params_for(seed, size, rank);
 
   const catalogue cat = build_catalogue(seed, params);
   write_catalogue(cat, CLIENT_VERSION, files);

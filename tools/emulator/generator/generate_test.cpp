@@ -237,9 +237,28 @@ void check_match(const json::value& doc, const std::map<std::string, json::value
   std::map<std::string, int> kills, deaths, assists, rounds_won;
   size_t kill_count = 0;
   int64_t round_num = 0;
+  int64_t played = 0, given_away = 0;
+  std::string winner;
+  for (const auto& t : common::get_array(doc, "teams"))
+    if (common::get_bool(t, "won")) winner = common::get_string(t, "teamId");
   for (const auto& r : common::get_array(doc, "roundResults")) {
     EXPECT_EQ(common::get_int(r, "roundNum"), round_num++);
     ++rounds_won[common::get_string(r, "winningTeam")];
+    if (common::get_string(r, "roundResult") == "Surrendered") {
+      // Handed to the winner after the last round played, and never played.
+      ++given_away;
+      EXPECT_EQ(common::get_string(r, "winningTeam"), winner);
+      EXPECT_FALSE(common::find_field(r, "bombPlanter"));
+      for (const auto& ps : common::get_array(r, "playerStats")) {
+        EXPECT_TRUE(common::get_array(ps, "kills").empty());
+        EXPECT_TRUE(common::get_array(ps, "damage").empty());
+      }
+      for (const auto& e : common::get_array(r, "playerEconomies"))
+        EXPECT_EQ(common::get_int(e, "loadoutValue"), 0);
+    } else {
+      EXPECT_EQ(given_away, 0) << "a round played after the surrender";
+      ++played;
+    }
     std::vector<json::value> round_kills;
     for (const auto& ps : common::get_array(r, "playerStats"))
       for (const auto& k : common::get_array(ps, "kills")) {
@@ -282,9 +301,22 @@ void check_match(const json::value& doc, const std::map<std::string, json::value
     kill_count += round_kills.size();
   }
   EXPECT_EQ(common::get_array(doc, "kills").size(), kill_count);
+  EXPECT_EQ(common::get_string(info, "completionState"),
+            given_away > 0 ? "Surrendered" : "Completed");
+  if (given_away > 0) {
+    EXPECT_EQ(rounds_won[winner], 13);  // the rounds the winner still needed
+  }
+  const bool ranked_tiers = queue == "competitive" || queue == "premier";
   for (const auto& p : players) {
     const std::string who = common::get_string(p, "subject");
     const json::value& stats = p.at("stats");
+    EXPECT_EQ(common::get_int(stats, "roundsPlayed"), played) << who;
+    // Outside the ranked queues the services record no competitive tier.
+    if (!ranked_tiers) {
+      EXPECT_EQ(common::get_int(p, "competitiveTier", -1), 0) << who;
+    } else {
+      EXPECT_GE(common::get_int(p, "competitiveTier"), 3) << who;
+    }
     EXPECT_EQ(common::get_int(stats, "kills"), kills[who]) << who;
     EXPECT_EQ(common::get_int(stats, "deaths"), deaths[who]) << who;
     EXPECT_EQ(common::get_int(stats, "assists"), assists[who]) << who;
@@ -323,6 +355,26 @@ TEST_F(GeneratedWorlds, RealisticHistoryAndRankAgree) {
   }
   EXPECT_EQ(queues, (std::set<std::string>{"competitive", "deathmatch", "premier", "swiftplay",
                                            "unrated"}));
+  // Three matches end in a surrender among the newest fifteen: a competitive win and loss and an
+  // unrated match.
+  std::multiset<std::string> surrendered;
+  const auto docs = w.match_documents();
+  for (size_t i = 0; i < 15; ++i) {
+    for (const auto& r : common::get_array(docs[i], "roundResults")) {
+      if (common::get_string(r, "roundResult") != "Surrendered") continue;
+      const std::string queue = common::get_string(docs[i].at("matchInfo"), "queueID");
+      std::string team;
+      for (const auto& p : common::get_array(docs[i], "players"))
+        if (common::get_string(p, "subject") == w.puuid) team = common::get_string(p, "teamId");
+      bool won = false;
+      for (const auto& t : common::get_array(docs[i], "teams"))
+        if (common::get_string(t, "teamId") == team) won = common::get_bool(t, "won");
+      surrendered.insert(queue == "unrated" ? queue : queue + (won ? " won" : " lost"));
+      break;
+    }
+  }
+  EXPECT_EQ(surrendered,
+            (std::multiset<std::string>{"competitive lost", "competitive won", "unrated"}));
 
   // Immortal 2 now, with the same rating in the rank data, the newest rank update and the
   // leaderboard, on a page beyond the first one the search reads.
@@ -369,6 +421,22 @@ TEST_F(GeneratedWorlds, RealisticHistoryAndRankAgree) {
 
 namespace emulator {
 namespace {
+
+TEST(GeneratedWorldsOfEveryThirdSeed, EndTheirHistoryWithAnUnratedMatch) {
+  for (world_size size : {world_size::small, world_size::realistic}) {
+    for (uint64_t seed : {3, 4}) {
+      SCOPED_TRACE(std::to_string(seed) + (size == world_size::small ? " small" : " realistic"));
+      temp_dir dir;
+      generate_world(dir.path(), seed, size);
+      const std::string puuid =
+          common::require_string(read_json(dir.path() / "world.json"), "puuid");
+      const json::value history =
+          read_json(dir.path() / ("pd/eu/match-history/v1/history/" + puuid + ".json"));
+      EXPECT_EQ(common::get_string(common::get_array(history, "History").at(0), "QueueID"),
+                seed % 3 == 0 ? "unrated" : "competitive");
+    }
+  }
+}
 
 TEST(GeneratedGoldWorld, PlayerIsGoldAndOffTheLeaderboard) {
   for (world_size size : {world_size::small, world_size::realistic}) {

@@ -23,24 +23,35 @@ struct queue_def {
   std::string_view id;
   std::string_view game_mode;
   bool ranked;
-  int half;         // rounds per half; 0: deathmatch (one round, everyone for themselves)
-  int win_rounds;   // rounds that win the match in regulation
-  bool win_by_two;  // overtime runs until a two-round lead; otherwise 12:12 leads to one decider
+  int half;          // rounds per half; 0: deathmatch (one round, everyone for themselves)
+  int win_rounds;    // rounds that win the match in regulation
+  bool win_by_two;   // overtime runs until a two-round lead; otherwise 12:12 leads to one decider
+  bool lists_tiers;  // the players' competitiveTier is their rank; otherwise 0, as the services do
 };
 
-const queue_def COMPETITIVE{"competitive", BOMB_MODE, true, 12, 13, true};
-const queue_def PREMIER{"premier", BOMB_MODE, false, 12, 13, true};
-const queue_def UNRATED{"unrated", BOMB_MODE, false, 12, 13, false};
+const queue_def COMPETITIVE{"competitive", BOMB_MODE, true, 12, 13, true, true};
+const queue_def PREMIER{"premier", BOMB_MODE, false, 12, 13, true, true};
+const queue_def UNRATED{"unrated", BOMB_MODE, false, 12, 13, false, false};
 const queue_def SWIFTPLAY{"swiftplay",
                           "/Game/GameModes/_Development/Swiftplay_EndOfRoundCredits/"
                           "Swiftplay_EoRCredits_GameMode.Swiftplay_EoRCredits_GameMode_C",
                           false,
                           4,
                           5,
+                          false,
                           false};
-const queue_def DEATHMATCH{
-    "deathmatch", "/Game/GameModes/Deathmatch/DeathmatchGameMode.DeathmatchGameMode_C", false, 0, 0,
-    false};
+const queue_def DEATHMATCH{"deathmatch",
+                           "/Game/GameModes/Deathmatch/DeathmatchGameMode.DeathmatchGameMode_C",
+                           false,
+                           0,
+                           0,
+                           false,
+                           false};
+
+// A surrender is possible from this many rounds on, and a side gives up when it trails by this
+// many rounds.
+constexpr int SURRENDER_FROM_ROUND = 8;
+constexpr int SURRENDER_DEFICIT = 5;
 
 enum class story { normal, comeback, blowout_win, blowout_loss, overtime };
 
@@ -49,8 +60,12 @@ struct match_plan {
   size_t map = 0;  // index into map_defs()
   story storyline = story::normal;
   bool won = false;
-  int own = 0, enemy = 0;
-  std::vector<bool> own_wins;  // per round, in playing order
+  int own = 0, enemy = 0;      // the final score, as the teams list it
+  std::vector<bool> own_wins;  // per round as planned, in playing order
+  // A surrender: the losing side gives up after `played` rounds (the last of them the round in
+  // which the vote passed) and hands the winner `given_away` rounds, those it still needed.
+  // 0: played to the end.
+  int played = 0, given_away = 0;
 };
 
 struct position {
@@ -113,6 +128,7 @@ struct round_sim {
   int num = 0;
   int winner = 0, attackers = 0;  // team indices
   std::string_view result, code, ceremony;
+  bool given_away = false;  // a round handed over by a surrender, never played
   std::vector<kill_event> kills;
   std::vector<damage_event> damage;
   std::vector<economy> eco;
@@ -255,6 +271,56 @@ void decide_score(match_plan& m, prng& rng) {
   for (bool b : seq) m.own_wins.push_back(b == m.won);
 }
 
+// The first round after which the losing side may give up: from SURRENDER_FROM_ROUND rounds on,
+// right after losing a round that leaves it SURRENDER_DEFICIT rounds behind, while the winner
+// still needs rounds. 0 when the planned match offers none.
+int surrender_point(const match_plan& m) {
+  const int need = m.queue->win_rounds;
+  int winner = 0, loser = 0;
+  for (size_t r = 0; r < m.own_wins.size(); ++r) {
+    const bool winner_took_it = m.own_wins[r] == m.won;
+    (winner_took_it ? winner : loser) += 1;
+    if (winner >= need) return 0;
+    const int played = static_cast<int>(r) + 1;
+    if (winner_took_it && played >= SURRENDER_FROM_ROUND && winner - loser >= SURRENDER_DEFICIT)
+      return played;
+  }
+  return 0;
+}
+
+// Turns a few matches of the realistic world into surrenders: a competitive match the enemy
+// gives up, one the player's team gives up, and an unrated one, each among the newest matches
+// (those a first synchronisation of the coach reads) when one of them can be. Chosen from their
+// own stream, so the plans and simulations of the world stay as they are.
+void plan_surrenders(std::vector<match_plan>& plans, prng& rng) {
+  constexpr size_t RECENT = 15;
+  struct wanted {
+    const queue_def* queue;
+    int won;  // 1: a win for the player, 0: a loss, -1: either
+  };
+  for (const wanted& w : {wanted{&COMPETITIVE, 1}, wanted{&COMPETITIVE, 0}, wanted{&UNRATED, -1}}) {
+    std::vector<size_t> candidates;
+    for (size_t limit : {RECENT, plans.size()}) {
+      for (size_t i = 0; i < std::min(limit, plans.size()); ++i) {
+        const match_plan& p = plans[i];
+        if (p.queue == w.queue && p.storyline == story::normal && p.played == 0 &&
+            (w.won < 0 || p.won == (w.won == 1)) && surrender_point(p) > 0)
+          candidates.push_back(i);
+      }
+      if (!candidates.empty()) break;
+    }
+    if (candidates.empty()) continue;
+    match_plan& p = plans[rng.pick(candidates)];
+    p.played = surrender_point(p);
+    int winner = 0, loser = 0;
+    for (int r = 0; r < p.played; ++r)
+      (p.own_wins[static_cast<size_t>(r)] == p.won ? winner : loser)++;
+    p.given_away = p.queue->win_rounds - winner;
+    p.own = p.won ? p.queue->win_rounds : loser;
+    p.enemy = p.won ? loser : p.queue->win_rounds;
+  }
+}
+
 std::vector<match_plan> plan_matches(const world_params& params, const catalogue& cat, prng& rng) {
   std::vector<match_plan> plans;
   std::vector<size_t> playable;
@@ -270,6 +336,8 @@ std::vector<match_plan> plan_matches(const world_params& params, const catalogue
     plans[1].won = false;
     plans[2].queue = &COMPETITIVE;
     plans[2].storyline = story::comeback;
+    // The player who last played an unrated match: the lost unrated match comes first.
+    if (params.newest_unrated) std::swap(plans[0], plans[1]);
     for (size_t i = 0; i < plans.size(); ++i) plans[i].map = playable[i % playable.size()];
   } else {
     std::vector<const queue_def*> queues;
@@ -282,9 +350,11 @@ std::vector<match_plan> plan_matches(const world_params& params, const catalogue
     add(&DEATHMATCH, 4);
     add(&PREMIER, 2);
     rng.shuffle(queues);
-    // The newest match is competitive, as it is for a player who mostly plays ranked.
+    // The newest match is competitive, as it is for a player who mostly plays ranked, or
+    // unrated for the player who has just played one.
+    const queue_def* newest = params.newest_unrated ? &UNRATED : &COMPETITIVE;
     for (size_t i = 0; i < queues.size(); ++i)
-      if (queues[i] == &COMPETITIVE) {
+      if (queues[i] == newest) {
         std::swap(queues[0], queues[i]);
         break;
       }
@@ -346,8 +416,8 @@ slot fresh_slot(const person& who, prng& rng, const catalogue& cat) {
   return s;
 }
 
-std::vector<slot> build_roster(size_t index, const match_plan& plan, bool small,
-                               const player_record& player, const catalogue& cat,
+std::vector<slot> build_roster(size_t index, bool first_competitive, const match_plan& plan,
+                               bool small, const player_record& player, const catalogue& cat,
                                const std::vector<recurring>& regulars, size_t player_agent,
                                name_maker& names, prng& rng) {
   std::vector<slot> roster;
@@ -381,8 +451,8 @@ std::vector<slot> build_roster(size_t index, const match_plan& plan, bool small,
     if (small) {
       // The small world's regulars: the duo partner in the newest match, the other regular
       // in both competitive matches, once on each side.
-      present = reg.duo ? index == 0 : index != 1;
-      together = reg.duo || index == 0;
+      present = reg.duo ? index == 0 : plan.queue == &COMPETITIVE;
+      together = reg.duo || first_competitive;
     } else {
       present = rng.chance(reg.duo ? 0.3 : 0.12);
       together = reg.duo || rng.chance(0.5);
@@ -781,26 +851,50 @@ void simulate_team_match(match_sim& m, const catalogue& cat, uint64_t seed, prng
   const int half = m.plan.queue->half;
   const int own_team = m.roster[0].team;
   const int first_attackers = static_cast<int>(rng.between(0, 1));
+  const auto attackers_of = [&](int num) {
+    if (num < half) return first_attackers;
+    if (num < 2 * half) return 1 - first_attackers;
+    return (num - 2 * half) % 2 == 0 ? first_attackers : 1 - first_attackers;
+  };
   int64_t clock = 0;
+  std::vector<int64_t> round_end;  // the clock after each round
   for (size_t r = 0; r < m.plan.own_wins.size(); ++r) {
     const int num = static_cast<int>(r);
-    int attackers;
-    if (num < half)
-      attackers = first_attackers;
-    else if (num < 2 * half)
-      attackers = 1 - first_attackers;
-    else
-      attackers = (num - 2 * half) % 2 == 0 ? first_attackers : 1 - first_attackers;
     const bool pistol = num == 0 || num == half;
     const int winner = m.plan.own_wins[r] ? own_team : 1 - own_team;
-    round_sim round = simulate_round(c, num, attackers, winner, pistol, num >= 2 * half);
+    round_sim round = simulate_round(c, num, attackers_of(num), winner, pistol, num >= 2 * half);
     clock += pistol ? 45000 : 30000;  // the buy phase
     m.round_start.push_back(clock);
     clock += round.end_time + 7000;
+    round_end.push_back(clock);
     m.rounds.push_back(std::move(round));
   }
+  if (m.plan.played > 0) {
+    // A surrender after the vote's round. The planned match was played out in full above, so
+    // that the random stream, and with it every other match of the world, is the one it would
+    // be without the surrender; its later rounds are dropped, and the rounds handed over follow
+    // at the moment of the vote, without kills, damage or buys.
+    const size_t played = static_cast<size_t>(m.plan.played);
+    m.rounds.resize(played);
+    m.round_start.resize(played);
+    clock = round_end[played - 1];
+    const int winner = m.plan.won ? own_team : 1 - own_team;
+    for (int k = 0; k < m.plan.given_away; ++k) {
+      round_sim given;
+      given.num = m.plan.played + k;
+      given.attackers = attackers_of(given.num);
+      given.winner = winner;
+      given.given_away = true;
+      given.result = "Surrendered";
+      given.code = "Surrendered";
+      given.ceremony = "CeremonyDefault";
+      given.eco.resize(m.roster.size());
+      m.round_start.push_back(clock);
+      m.rounds.push_back(std::move(given));
+    }
+  }
   m.length_ms = clock + 15000;
-  const int rounds = static_cast<int>(m.rounds.size());
+  const int rounds = m.plan.played > 0 ? m.plan.played : static_cast<int>(m.rounds.size());
   for (auto& s : m.roster)
     s.casts = {static_cast<int>(rng.between(rounds / 3, rounds)),
                static_cast<int>(rng.between(rounds / 3, rounds)),
@@ -961,6 +1055,9 @@ json::object match_document(const match_sim& m, const match_summary& summary,
                             const catalogue& cat) {
   const size_t n = m.roster.size();
   const bool deathmatch = m.plan.queue->half == 0;
+  // The rounds the game counts as played: all but those a surrender handed over.
+  int played = 0;
+  for (const round_sim& r : m.rounds) played += r.given_away ? 0 : 1;
   std::vector<int> kills(n, 0), deaths(n, 0), assists(n, 0), score(n, 0);
   json::array round_list;
   json::array all_kills;
@@ -1083,10 +1180,9 @@ json::object match_document(const match_sim& m, const match_summary& summary,
   info["gameMode"] = m.plan.queue->game_mode;
   info["isRanked"] = m.plan.queue->ranked;
   info["seasonId"] = summary.season_id;
-  info["completionState"] = "Completed";
+  info["completionState"] = m.plan.played > 0 ? "Surrendered" : "Completed";
   info["platformType"] = "PC";
 
-  const int rounds = static_cast<int>(m.rounds.size());
   json::array players;
   for (size_t i = 0; i < n; ++i) {
     const slot& s = m.roster[i];
@@ -1097,14 +1193,14 @@ json::object match_document(const match_sim& m, const match_summary& summary,
     casts["ultimateCasts"] = s.casts[3];
     json::object stats;
     stats["score"] = score[i];
-    stats["roundsPlayed"] = rounds;
+    stats["roundsPlayed"] = played;
     stats["kills"] = kills[i];
     stats["deaths"] = deaths[i];
     stats["assists"] = assists[i];
     stats["playtimeMillis"] = m.length_ms;
     stats["abilityCasts"] = std::move(casts);
     int tier = 0;
-    if (!deathmatch)
+    if (m.plan.queue->lists_tiers)
       tier = std::min(27, std::max(3, summary.tier_before + (i == 0 ? 0 : s.tier_offset)));
     json::object o;
     o["subject"] = s.who.puuid;
@@ -1140,7 +1236,7 @@ json::object match_document(const match_sim& m, const match_summary& summary,
       json::object t;
       t["teamId"] = team == 0 ? "Blue" : "Red";
       t["won"] = won_by[team] > won_by[1 - team];
-      t["roundsPlayed"] = rounds;
+      t["roundsPlayed"] = played;
       t["roundsWon"] = won_by[team];
       t["numPoints"] = won_by[team];
       teams.push_back(std::move(t));
@@ -1166,7 +1262,14 @@ std::vector<match_summary> build_matches(uint64_t seed, const world_params& para
                                          const world_files& files) {
   prng rng(seed, "matches");
   std::vector<match_plan> plans = plan_matches(params, cat, rng);
+  if (!params.small) {
+    prng surrender_rng(seed, "surrenders");
+    plan_surrenders(plans, surrender_rng);
+  }
   const size_t count = plans.size();
+  size_t first_competitive = count;
+  for (size_t i = count; i-- > 0;)
+    if (plans[i].queue == &COMPETITIVE) first_competitive = i;
 
   name_maker names(rng);
   names.reserve(player.game_name + "#" + player.game_tag);
@@ -1190,8 +1293,8 @@ std::vector<match_summary> build_matches(uint64_t seed, const world_params& para
     match_sim& m = sims[i];
     m.id = rng.uuid();
     m.plan = plans[i];
-    m.roster =
-        build_roster(i, m.plan, params.small, player, cat, regulars, agent_of[i], names, rng);
+    m.roster = build_roster(i, i == first_competitive, m.plan, params.small, player, cat, regulars,
+                            agent_of[i], names, rng);
     if (m.plan.queue->half == 0)
       simulate_deathmatch(m, cat, rng);
     else
