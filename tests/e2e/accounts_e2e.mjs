@@ -167,6 +167,18 @@ try {
   });
   check(refused[0].error === "Ungültige Konto-Kennung." && refused[1].error === "Für dieses Konto ist kein Spind gespeichert.",
     "Fehler für fremde Kennungen: " + JSON.stringify(refused));
+  // Forgetting the second account, in two steps: its saved locker leaves the offer and the
+  // chooser goes, since one account is left.
+  await go("#/start");
+  const second = `#offline-offer li[data-puuid="${SECOND_PUUID}"]`;
+  await page.waitForSelector(second);
+  await page.click(`${second} .forget button`);
+  await page.click(`${second} .forget button.danger`);
+  await page.waitForFunction((sel) => !document.querySelector(sel), second, { timeout: 30000 });
+  check(await page.locator("#offline-offer li").count() === 1, "vergessenes Konto noch im Angebot");
+  check(!existsSync(path.join(accountsDir, `${SECOND_PUUID}.json`)), "Datei des vergessenen Kontos");
+  check(await page.locator("#account-chooser").isHidden(), "Kontoauswahl mit nur einem Konto");
+
   check(pageErrors.length === 0, "Skriptfehler der Seite: " + pageErrors.join("; "));
   console.log("accounts e2e: ok");
 } catch (error) {

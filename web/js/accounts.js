@@ -130,14 +130,56 @@ export function offlineOffer(error, id = "offline-offer") {
         h("div", null,
           h("strong", { text: account.riot_id || "Unbekanntes Konto" }),
           h("span", { class: "muted", text: ` – Stand ${account.exported_at} · ${vp(account.total_value_vp)}` })),
-        h("div", { class: "offline-actions" }, openLocker, openCoach),
+        h("div", { class: "offline-actions" }, openLocker, openCoach, forgetControl(account, note)),
         note));
     }
     box.append(list);
   };
   fill();
-  refreshAccounts().then(() => { if (box.isConnected) fill(); });
+  let shown = false;
+  const stop = subscribe((part) => {
+    if (part !== "accounts") return;
+    if (box.isConnected) {
+      shown = true;
+      fill();
+    } else if (shown) {
+      stop(); // the start page has drawn a new state without this offer
+    }
+  });
+  refreshAccounts();
   return box;
+}
+
+// "Vergessen" in two steps (no browser dialog): the saved locker, the account's checks and its
+// stored matches go together.
+function forgetControl(account, note) {
+  const wrap = h("span", { class: "forget" });
+  const ask = h("button", { type: "button", class: "quiet", text: "Konto vergessen…" });
+  ask.addEventListener("click", () => {
+    const yes = h("button", { type: "button", class: "danger", text: "Ja, Spind, Checks und Matches löschen" });
+    const no = h("button", { type: "button", text: "Abbrechen" });
+    no.addEventListener("click", () => wrap.replaceChildren(ask));
+    yes.addEventListener("click", async () => {
+      yes.disabled = true;
+      try {
+        const result = await call("forget_account", account.puuid, true);
+        if (!result?.success) throw new Error(result?.error ?? "Unbekannte Antwort des Programms.");
+        await refreshAccounts();
+        if (state.snapshot?.puuid === account.puuid && state.source === "saved") {
+          state.snapshot = null;
+          state.savedAt = null;
+          changed("snapshot");
+        }
+      } catch (error) {
+        note.textContent = error.message;
+        wrap.replaceChildren(ask);
+      }
+    });
+    wrap.replaceChildren(yes, no);
+    yes.focus();
+  });
+  wrap.append(ask);
+  return wrap;
 }
 
 // --- Profile: the locker's value over time -------------------------------------------------------
