@@ -47,9 +47,7 @@ export async function openSavedLocker(puuid) {
 export async function openOfflineCoach(puuid) {
   const result = await call("coach_get_offline_overview", puuid);
   if (!result || result.ok !== true) throw new Error(result?.error ?? "Unbekannte Antwort des Programms.");
-  state.coach = { running: false, error: null };
   acceptOverview(result, "saved");
-  changed("coach");
   if (location.hash !== "#/coach") location.hash = "#/coach";
 }
 
@@ -69,12 +67,15 @@ function renderHeader() {
   }
   select.replaceChildren(...options);
   select.value = accounts.some((a) => a.puuid === current) ? current : "";
-  const offline = state.source === "saved";
-  flag.hidden = !offline;
-  flag.textContent = !offline ? "" : state.savedAt ? `Offline · ${state.savedAt}` : "Offline · gespeicherte Matches";
-  flag.title = !offline ? "" : state.savedAt
-    ? `Zuletzt gespeicherter Spind vom ${state.savedAt} – der Riot Client läuft gerade nicht.`
-    : "Gespeicherte Matches – der Riot Client läuft gerade nicht.";
+  const saved = state.source === "saved";
+  // Offline when the last try found no Riot Client; otherwise another account's saved locker
+  // was chosen while the client runs.
+  const offline = isClientMissing(state.export?.error) || isClientMissing(state.coach?.error);
+  const word = offline ? "Offline" : "Gespeichert";
+  flag.hidden = !saved;
+  flag.textContent = !saved ? "" : state.savedAt ? `${word} · ${state.savedAt}` : `${word} · gespeicherte Matches`;
+  flag.title = !saved ? "" : (state.savedAt ? `Zuletzt gespeicherter Spind vom ${state.savedAt}` : "Gespeicherte Matches")
+    + (offline ? " – der Riot Client läuft gerade nicht." : " – nicht live aus dem Riot Client.");
 }
 
 function mountHeader() {
@@ -99,7 +100,7 @@ export function initAccounts() {
       // A live export has just saved this account's locker.
       if (state.source === "live") refreshAccounts();
     }
-    if (chooser && (part === "accounts" || part === "snapshot" || part === "overview")) renderHeader();
+    if (chooser && ["accounts", "snapshot", "overview", "export", "coach"].includes(part)) renderHeader();
   });
   return refreshAccounts();
 }
