@@ -1,12 +1,12 @@
-// libFuzzer target: the history of checks (export_inventory::_load_history,
+// libFuzzer target: the history of checks (export_inventory::_load_history, account_entries,
 // compare_with_history and get_previous_check_comparison). Each input is written as
 // history.json in a scratch data folder and taken through the loader and a whole check.
 //
 // The loader gives the stored array or an empty one. A check never throws, returns the same
-// comparison as compare_with_history, and leaves a history file that parses and ends with the new
-// entry; a file that was not a JSON array is kept byte for byte as history.json.bak. The
-// comparison must be JSON the pages can read. A violation, an exception, a crash or a sanitizer
-// report (an overflow in the level or day arithmetic) is a finding.
+// comparison as compare_with_history over the account's own entries, and leaves a history file that
+// parses and ends with the new entry; a file that was not a JSON array is kept byte for byte as
+// history.json.bak. The comparison must be JSON the pages can read. A violation, an exception, a
+// crash or a sanitizer report (an overflow in the level or day arithmetic) is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +33,7 @@ namespace ei = export_inventory;
 
 // 2026-12-15 14:00:00 UTC.
 constexpr int64_t NOW_US = 1'797'343'200'000'000;
+constexpr std::string_view PUUID = "0f0e0d0c-0000-4000-8000-000000000001";
 
 void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -68,16 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<int64_t> level = LEVELS[size % 4];
   json::array current_ids{"b-skin", "a-skin", "a-skin", 7};
 
-  const json::value comparison =
-      ei::compare_with_history(loaded, current_ids, "GOLD 2", level, NOW_US);
+  const json::value comparison = ei::compare_with_history(ei::account_entries(loaded, PUUID),
+                                                          current_ids, "GOLD 2", level, NOW_US);
   if (!common::try_parse_json(common::to_json_compact(comparison))) __builtin_trap();
 
-  const json::value checked = ei::get_previous_check_comparison(current_ids, "GOLD 2", level);
+  const json::value checked =
+      ei::get_previous_check_comparison(current_ids, "GOLD 2", level, PUUID, 1234);
   if (checked != comparison) __builtin_trap();
 
   const json::array saved = ei::_load_history();
-  if (saved.empty() || saved.size() > ei::HISTORY_MAX_ENTRIES) __builtin_trap();
-  if (saved.back() != ei::history_entry(current_ids, "GOLD 2", level, NOW_US)) __builtin_trap();
+  const json::array own = ei::account_entries(saved, PUUID);
+  if (own.empty() || own.size() > ei::HISTORY_MAX_ENTRIES) __builtin_trap();
+  // Every entry the check could read is now stamped with an account.
+  for (const json::value& e : own) {
+    if (!e.is_object() || !e.get_object().contains("puuid")) __builtin_trap();
+  }
+  if (saved.back() != ei::history_entry(current_ids, "GOLD 2", level, PUUID, 1234, NOW_US))
+    __builtin_trap();
   if (!is_history && common::read_file(ei::history_backup_path()) != text) __builtin_trap();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "valorant_zelvo_app/coach_loader.h"
 
+#include "zelvo_coach/match_store.h"
 #include "zelvo_coach/overview.h"
 
 namespace valorant_zelvo_app {
@@ -10,6 +11,16 @@ coach_module load_coach() {
   coach_module coach;
   coach.build_overview = [](std::string_view region) {
     return zelvo_coach::build_overview(region);
+  };
+  coach.build_offline_overview = [](std::string_view puuid, std::string_view riot_id) {
+    return zelvo_coach::build_offline_overview(puuid, riot_id);
+  };
+  coach.forget_player = [](std::string_view puuid, const std::function<void()>& before_commit) {
+    zelvo_coach::sqlite_connection con = zelvo_coach::_db();
+    const int64_t removed = zelvo_coach::_forget_player(con, puuid);
+    before_commit();
+    con.commit();
+    return removed;
   };
   return coach;
 }

@@ -3,6 +3,7 @@
 // operation answers with its error record and everything else works.
 
 #include <boost/json/object.hpp>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,15 @@ struct coach_module {
   // The coach's overview for a cleaned region code; empty when the coach is not loaded. May
   // throw common::UserError or any other failure (the coach operation turns them into records).
   std::function<boost::json::object(std::string_view region)> build_overview;
+  // The overview of the matches stored for a puuid, without synchronising (Riot ID as given);
+  // empty when the coach is not loaded. Never throws (failures are its error record).
+  std::function<boost::json::object(std::string_view puuid, std::string_view riot_id)>
+      build_offline_overview;
+  // Deletes the stored rows of a puuid in one write transaction, runs `before_commit` inside it
+  // and commits; returns the number of rows deleted. When `before_commit` or the commit throws,
+  // nothing of the rows is deleted and the failure passes on. Empty when not loaded.
+  std::function<int64_t(std::string_view puuid, const std::function<void()>& before_commit)>
+      forget_player;
   // Why the coach is not loaded (German description); empty when it is.
   std::string load_error;
 

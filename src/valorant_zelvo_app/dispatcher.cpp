@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "valorant_zelvo_app/accounts.h"
 #include "valorant_zelvo_app/file_exports.h"
 
 namespace valorant_zelvo_app {
@@ -71,6 +72,25 @@ const std::vector<operation>& operations() {
       {"open_link",
        [](const json::array& a, const progress_callback&) -> json::value {
          return open_link(text_arg(a, 0));
+       }},
+      // The accounts known on this machine and their saved lockers.
+      {"list_accounts",
+       [](const json::array&, const progress_callback&) -> json::value { return list_accounts(); }},
+      {"get_saved_snapshot",
+       [](const json::array& a, const progress_callback&) -> json::value {
+         return get_saved_snapshot(text_arg(a, 0));
+       }},
+      {"get_value_history",
+       [](const json::array& a, const progress_callback&) -> json::value {
+         return get_value_history(text_arg(a, 0));
+       }},
+      {"coach_get_offline_overview",
+       [](const json::array& a, const progress_callback&) -> json::value {
+         return coach_get_offline_overview(text_arg(a, 0));
+       }},
+      {"forget_account",
+       [](const json::array& a, const progress_callback&) -> json::value {
+         return forget_account(text_arg(a, 0), arg(a, 1));
        }},
   };
   return table;

@@ -257,6 +257,14 @@ int64_t _count_matches(const sqlite_connection& con, std::string_view puuid) {
   return q.step() ? q.column_int(0) : 0;
 }
 
+int64_t _forget_player(sqlite_connection& con, std::string_view puuid) {
+  con.begin_write();
+  sqlite_statement q(con, "DELETE FROM matches WHERE puuid = ?");
+  q.bind(1, puuid);
+  q.step();
+  return sqlite3_changes(con.handle());
+}
+
 std::optional<match_row> _summarize(const json::value& match, std::string_view puuid,
                                     bool store_raw) {
   std::optional<json::object> analysis = zelvo_analytics::analyze_player(match, puuid);

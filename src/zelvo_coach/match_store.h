@@ -124,6 +124,11 @@ std::unordered_set<std::string> _known_ids(const sqlite_connection& con, std::st
 // The number of rows stored for `puuid`. Throws sqlite_error.
 int64_t _count_matches(const sqlite_connection& con, std::string_view puuid);
 
+// Deletes every row of `puuid` inside a write transaction (begin_write) that the caller commits,
+// so that forgetting an account can keep or drop its rows together with its other files. Returns
+// the number of rows deleted. Throws sqlite_error.
+int64_t _forget_player(sqlite_connection& con, std::string_view puuid);
+
 // One analysed match as it is written to `matches`.
 struct match_row {
   std::string match_id;

@@ -256,4 +256,27 @@ json::object build_overview(std::string_view region) {
   }
 }
 
+json::object build_offline_overview(std::string_view puuid, std::string_view riot_id) {
+  try {
+    sync_result stored;
+    stored.puuid = puuid;
+    stored.riot_id = riot_id;
+    {
+      sqlite_connection con = _db();
+      stored.total = _count_matches(con, puuid);
+    }
+    json::array matches = _load_matches(puuid, ANALYZE_QUEUES);
+    if (matches.empty()) matches = _load_matches(puuid);
+    if (matches.empty()) return _overview_record(stored, matches, {}, {}, {}, {});
+
+    json::object weapons = _weapons();
+    json::object agents = _agents();
+    json::object maps = _maps();
+    tier_name_table tiers = _tier_names();
+    return _overview_record(stored, matches, weapons, agents, maps, tiers);
+  } catch (...) {
+    return error_result(common::current_error_report().text);
+  }
+}
+
 }  // namespace zelvo_coach

@@ -34,6 +34,15 @@ namespace zelvo_coach {
 // Runs on the calling thread; concurrent calls are safe (each opens its own connections).
 boost::json::object build_overview(std::string_view region);
 
+// The overview of the matches stored for `puuid`, without synchronising (the Riot Client need
+// not run): the same record as build_overview with `new` 0, `match_count` the rows stored for
+// the player and `player.riot_id` the given `riot_id` (the store keeps no Riot ID). A player
+// without any stored match gets the empty result. A store that cannot be read or an evaluation
+// that fails gives the error result with "Unerwarteter Fehler: " + its description. Never
+// throws. The lookup tables come from the response cache as usual (names stay empty without
+// it and without a network).
+boost::json::object build_offline_overview(std::string_view puuid, std::string_view riot_id);
+
 // --- The pieces of the overview, exposed for the tests ----------------------------------------
 
 // The overview record (or the empty result when `matches` is empty) from a finished

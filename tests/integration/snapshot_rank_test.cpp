@@ -332,7 +332,8 @@ TEST_F(RankWorld, EachExportIsComparedWithThePreviousOne) {
   const json::object first = snapshot();
   EXPECT_TRUE(first.at("previous_check").is_null());
 
-  // The stored check holds the inventory's skin ids, sorted, and the rank and level shown.
+  // The stored check holds the inventory's skin ids, sorted, the rank and level shown, the
+  // account and the locker's value.
   std::vector<std::string> skin_ids;
   for (const auto& item : common::get_array(first.at("inventory"), "skin_levels")) {
     skin_ids.push_back(common::get_string(item, "id"));
@@ -346,7 +347,9 @@ TEST_F(RankWorld, EachExportIsComparedWithThePreviousOne) {
   EXPECT_TRUE(json_equal(stored[0], json::object{{"date", "2026-03-07T09:05:00"},
                                                  {"skin_ids", sorted_ids},
                                                  {"rank", "IMMORTAL 1"},
-                                                 {"account_level", 42}}));
+                                                 {"account_level", 42},
+                                                 {"puuid", first.at("puuid")},
+                                                 {"total_value_vp", first.at("total_value_vp")}}));
 
   common::set_now_for_testing(NOW_US + 4 * DAY_US + 3'600'000'000);
   const json::object second = snapshot();

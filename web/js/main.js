@@ -6,6 +6,7 @@ import { h, clear, empty } from "./dom.js";
 import { state, subscribe, changed } from "./state.js";
 import { loadRegion, checkUpdate, acceptSnapshot, acceptOverview } from "./actions.js";
 import { releaseCharts } from "./charts.js";
+import { initAccounts } from "./accounts.js";
 import * as start from "./views/start.js";
 import * as spind from "./views/spind.js";
 import * as profil from "./views/profil.js";
@@ -154,6 +155,7 @@ connected().then(
     window.addEventListener("beforeunload", guardReload);
     changed("connection");
     checkUpdate();
+    initAccounts();
   },
   () => {
     state.connection = "closed";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iostream>
 #include <limits>
 #include <set>
 #include <string>
@@ -139,6 +140,34 @@ json::value compare(const json::array& history, const json::array& current_skin_
   return comparison;
 }
 
+// Whose check an entry is, seen from the account that asks.
+enum class owner { this_account, other_account, unclaimed, unreadable };
+
+owner owner_of(const json::value& v, std::string_view puuid) {
+  if (!v.is_object()) return owner::unreadable;
+  const json::value* stamp = common::find_field(v.get_object(), "puuid");
+  if (stamp == nullptr) return owner::unclaimed;
+  if (!stamp->is_string()) return owner::unreadable;
+  return stamp->get_string() == puuid ? owner::this_account : owner::other_account;
+}
+
+// `entry` with `puuid` after `account_level` (at the end when it has none), keys otherwise in
+// their order; built anew, since removing or inserting members in place breaks the order.
+json::object stamped(const json::object& entry, std::string_view puuid) {
+  json::object out;
+  out.reserve(entry.size() + 1);
+  bool placed = false;
+  for (const auto& member : entry) {
+    out[member.key()] = member.value();
+    if (member.key() == "account_level") {
+      out["puuid"] = puuid;
+      placed = true;
+    }
+  }
+  if (!placed) out["puuid"] = puuid;
+  return out;
+}
+
 }  // namespace
 
 fs::path history_path() { return common::data_dir() / "history.json"; }
@@ -167,8 +196,31 @@ json::value compare_with_history(const json::array& history, const json::array& 
   }
 }
 
+json::array account_entries(const json::array& history, std::string_view puuid,
+                            std::ostream* warnings) {
+  json::array own;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    switch (owner_of(history[i], puuid)) {
+      case owner::this_account:
+      case owner::unclaimed:
+        own.push_back(history[i]);
+        break;
+      case owner::other_account:
+        break;
+      case owner::unreadable:
+        if (warnings != nullptr) {
+          *warnings << "  Warnung: Eintrag " << (i + 1)
+                    << " der Check-Historie ist unlesbar und wird übersprungen." << std::endl;
+        }
+        break;
+    }
+  }
+  return own;
+}
+
 json::object history_entry(const json::array& current_skin_ids, std::string_view current_rank_name,
-                           std::optional<int64_t> current_account_level, int64_t now_us) {
+                           std::optional<int64_t> current_account_level, std::string_view puuid,
+                           int64_t total_value_vp, int64_t now_us) {
   std::vector<std::string_view> ids;
   ids.reserve(current_skin_ids.size());
   for (const json::value& id : current_skin_ids) {
@@ -186,25 +238,50 @@ json::object history_entry(const json::array& current_skin_ids, std::string_view
   entry["rank"] = current_rank_name;
   entry["account_level"] =
       current_account_level ? json::value(*current_account_level) : json::value(nullptr);
+  entry["puuid"] = puuid;
+  entry["total_value_vp"] = total_value_vp;
   return entry;
 }
 
 json::value get_previous_check_comparison(const json::array& current_skin_ids,
                                           std::string_view current_rank_name,
-                                          std::optional<int64_t> current_account_level) {
+                                          std::optional<int64_t> current_account_level,
+                                          std::string_view puuid, int64_t total_value_vp) {
   const int64_t now = common::now_us();
   history_file file = read_history_file();
-  json::value comparison = compare_with_history(file.entries, current_skin_ids, current_rank_name,
-                                                current_account_level, now);
+  json::value comparison =
+      compare_with_history(account_entries(file.entries, puuid, &std::cout), current_skin_ids,
+                           current_rank_name, current_account_level, now);
 
-  file.entries.push_back(
-      history_entry(current_skin_ids, current_rank_name, current_account_level, now));
+  // Entries from before the history knew accounts become this account's for good: left
+  // unstamped, the next account to check would adopt them as well.
+  json::array entries;
+  entries.reserve(file.entries.size() + 1);
+  for (json::value& v : file.entries) {
+    if (owner_of(v, puuid) == owner::unclaimed) {
+      entries.push_back(stamped(v.get_object(), puuid));
+    } else {
+      entries.push_back(std::move(v));
+    }
+  }
+  entries.push_back(history_entry(current_skin_ids, current_rank_name, current_account_level, puuid,
+                                  total_value_vp, now));
+
+  // The limit holds per account: only this account's oldest checks make room.
+  std::size_t own_count = 0;
+  for (const json::value& v : entries) {
+    if (owner_of(v, puuid) == owner::this_account) ++own_count;
+  }
+  std::size_t drop = own_count > HISTORY_MAX_ENTRIES ? own_count - HISTORY_MAX_ENTRIES : 0;
   json::array kept;
-  const std::size_t drop =
-      file.entries.size() > HISTORY_MAX_ENTRIES ? file.entries.size() - HISTORY_MAX_ENTRIES : 0;
-  kept.reserve(file.entries.size() - drop);
-  for (std::size_t i = drop; i < file.entries.size(); ++i)
-    kept.push_back(std::move(file.entries[i]));
+  kept.reserve(entries.size() - drop);
+  for (json::value& v : entries) {
+    if (drop > 0 && owner_of(v, puuid) == owner::this_account) {
+      --drop;
+      continue;
+    }
+    kept.push_back(std::move(v));
+  }
 
   bool may_write = !file.damaged;
   if (file.damaged && file.raw) {
@@ -218,6 +295,47 @@ json::value get_previous_check_comparison(const json::array& current_skin_ids,
   }
   if (may_write) _save_history(kept);
   return comparison;
+}
+
+json::array value_history(std::string_view puuid) {
+  json::array points;
+  const history_file file = read_history_file();
+  for (const json::value& v : account_entries(file.entries, puuid)) {
+    const json::object& entry = v.get_object();
+    const json::value* date = common::find_field(entry, "date");
+    const json::value* value = common::find_field(entry, "total_value_vp");
+    if (date == nullptr || !date->is_string() || value == nullptr) continue;
+    if (!value->is_int64() && !value->is_uint64()) continue;
+    const std::optional<int64_t> vp = common::to_int(*value);
+    if (!vp) continue;
+    json::object point;
+    point["date"] = date->get_string();
+    point["total_value_vp"] = *vp;
+    points.push_back(std::move(point));
+  }
+  return points;
+}
+
+std::optional<std::string> remove_account_from_history(std::string_view puuid) {
+  const fs::path path = history_path();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  std::string previous = common::read_file(path);
+  std::optional<json::value> parsed = common::try_parse_json(previous);
+  // A damaged file holds nothing this account could be told by; it stays for the player.
+  if (!parsed || !parsed->is_array()) return std::nullopt;
+  json::array kept;
+  bool removed = false;
+  for (json::value& v : parsed->get_array()) {
+    if (owner_of(v, puuid) == owner::this_account) {
+      removed = true;
+    } else {
+      kept.push_back(std::move(v));
+    }
+  }
+  if (!removed) return std::nullopt;
+  common::write_file_atomic(path, common::to_json(kept, {-1, false}));
+  return previous;
 }
 
 }  // namespace export_inventory

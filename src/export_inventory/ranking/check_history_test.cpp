@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "common/json.h"
@@ -59,6 +60,15 @@ class CheckHistory : public ::testing::Test {
     return compare_with_history(history, current, rank, level, NOW_US);
   }
   static std::string history_text() { return common::read_file(history_path()); }
+
+  static constexpr std::string_view ME = "a1b2c3d4-0000-4000-8000-000000000001";
+  static constexpr std::string_view OTHER = "a1b2c3d4-0000-4000-8000-000000000002";
+  // One whole check of the account `puuid` through the file.
+  static json::value check(const json::array& ids, std::string_view rank,
+                           std::optional<int64_t> level = std::nullopt, std::string_view puuid = ME,
+                           int64_t value_vp = 1000) {
+    return get_previous_check_comparison(ids, rank, level, puuid, value_vp);
+  }
 };
 
 TEST_F(CheckHistory, DaysSkinsAndRanks) {
@@ -122,13 +132,12 @@ TEST_F(CheckHistory, LevelGainFromTheOldestEntryWithALevel) {
 TEST_F(CheckHistory, UnusableEntriesGiveNoComparison) {
   const json::object good = entry(1 * DAY_US, {"A"}, "GOLD 2", 10);
   const json::value unusable_last[] = {
-      json::object{{"skin_ids", json::array{"A"}}},                    // no date
-      json::object{{"date", "2026-03-05T10:00:00Z"}},                  // zone
-      json::object{{"date", "2026-03-05T10:00:00+01:00"}},             // zone
-      json::object{{"date", "05.03.2026"}},                            // another form
-      json::object{{"date", 1772874300}},                              // not a text
-      json::object{{"date", date_before(DAY_US)}, {"skin_ids", "A"}},  // ids not a list
-      json::value("not an entry")};
+      json::object{{"skin_ids", json::array{"A"}}},                     // no date
+      json::object{{"date", "2026-03-05T10:00:00Z"}},                   // zone
+      json::object{{"date", "2026-03-05T10:00:00+01:00"}},              // zone
+      json::object{{"date", "05.03.2026"}},                             // another form
+      json::object{{"date", 1772874300}},                               // not a text
+      json::object{{"date", date_before(DAY_US)}, {"skin_ids", "A"}}};  // ids not a list
   for (const json::value& last : unusable_last) {
     EXPECT_TRUE(compare(json::array{good, last}, {"A"}, 12).is_null())
         << common::get_string(last, "date");
@@ -144,9 +153,9 @@ TEST_F(CheckHistory, UnusableEntriesGiveNoComparison) {
 
 TEST_F(CheckHistory, ZeroMicrosecondDatesAreWrittenWithoutFractionAndParse) {
   const json::object at_zero =
-      history_entry({"b", "a"}, "GOLD 2", 42, NOW_US - 123456 - 3 * DAY_US);
+      history_entry({"b", "a"}, "GOLD 2", 42, ME, 0, NOW_US - 123456 - 3 * DAY_US);
   EXPECT_EQ(common::get_string(at_zero, "date"), "2026-03-04T09:05:00");
-  EXPECT_EQ(common::get_string(history_entry({}, "GOLD 2", 42, NOW_US), "date"),
+  EXPECT_EQ(common::get_string(history_entry({}, "GOLD 2", 42, ME, 0, NOW_US), "date"),
             "2026-03-07T09:05:00.123456");
   EXPECT_TRUE(json_equal(compare(json::array{at_zero}, {"a"}),
                          parse_json(R"({"days_ago": 3, "new_skins": 0, "rank_before": "GOLD 2",
@@ -155,13 +164,14 @@ TEST_F(CheckHistory, ZeroMicrosecondDatesAreWrittenWithoutFractionAndParse) {
 
 TEST_F(CheckHistory, FirstCheckWritesOneLineUtf8AndTheNextComparesWithIt) {
   EXPECT_FALSE(fs::exists(history_path()));
-  EXPECT_TRUE(get_previous_check_comparison({"b", "a", "b", "ä"}, "Gold – Stufe 2", 42).is_null());
+  EXPECT_TRUE(check({"b", "a", "b", "ä"}, "Gold – Stufe 2", 42).is_null());
   EXPECT_EQ(history_text(),
             R"([{"date": "2026-03-07T09:05:00.123456", "skin_ids": ["a", "b", "b", "ä"], )"
-            R"("rank": "Gold – Stufe 2", "account_level": 42}])");
+            R"("rank": "Gold – Stufe 2", "account_level": 42, )"
+            R"("puuid": "a1b2c3d4-0000-4000-8000-000000000001", "total_value_vp": 1000}])");
 
   common::set_now_for_testing(NOW_US + 4 * DAY_US);
-  const json::value second = get_previous_check_comparison({"a", "c"}, "GOLD 3", 45);
+  const json::value second = check({"a", "c"}, "GOLD 3", 45);
   EXPECT_TRUE(json_equal(second, parse_json(R"({"days_ago": 4, "new_skins": 1,
       "rank_before": "Gold – Stufe 2", "rank_after": "GOLD 3", "level_gained": 3,
       "level_span_days": 4, "levels_per_week": 5.2})")));
@@ -170,7 +180,7 @@ TEST_F(CheckHistory, FirstCheckWritesOneLineUtf8AndTheNextComparesWithIt) {
   EXPECT_EQ(common::get_string(stored.as_array()[1], "date"), "2026-03-11T09:05:00.123456");
   EXPECT_TRUE(json_equal(stored.as_array()[1].at("account_level"), json::value(45)));
   // Without a level the entry stores null.
-  get_previous_check_comparison({}, "GOLD 3");
+  check({}, "GOLD 3");
   EXPECT_TRUE(_load_history().back().as_object().at("account_level").is_null());
 }
 
@@ -181,31 +191,32 @@ TEST_F(CheckHistory, KeepsTheNewestSixtyChecks) {
   }
   ASSERT_TRUE(_save_history(history));
   // The first entry is the oldest with a level: 70 days, 1 -> 11.
-  const json::value comparison = get_previous_check_comparison({}, "GOLD 2", 11);
+  const json::value comparison = check({}, "GOLD 2", 11);
   EXPECT_TRUE(json_equal(comparison.at("level_span_days"), json::value(70)));
   const json::array kept = _load_history();
   ASSERT_EQ(kept.size(), 60u);
   EXPECT_EQ(common::get_string(kept.front(), "date"), date_before(69 * DAY_US));
   EXPECT_EQ(common::get_string(kept.back(), "date"), date_before(0));
   // The dropped entry took the only old level with it.
-  EXPECT_FALSE(
-      get_previous_check_comparison({}, "GOLD 2", 12).as_object().contains("level_gained"));
+  EXPECT_FALSE(check({}, "GOLD 2", 12).as_object().contains("level_gained"));
 }
 
 TEST_F(CheckHistory, DamagedFileIsKeptAsBackupBeforeTheNewHistory) {
   for (const char* damaged :
        {"[{\"date\": \"2026-03-01T10:00:00\", ", "{\"entries\": []}", "[\"\xff\xfe\"]", ""}) {
     common::write_file_atomic(history_path(), damaged);
-    EXPECT_TRUE(get_previous_check_comparison({"a"}, "GOLD 2", 1).is_null());
+    EXPECT_TRUE(check({"a"}, "GOLD 2", 1).is_null());
     EXPECT_EQ(common::read_file(history_backup_path()), damaged);
     ASSERT_EQ(_load_history().size(), 1u);
   }
 }
 
 TEST_F(CheckHistory, UncomparableLastEntryKeepsTheEarlierOnes) {
-  json::array history{entry(5 * DAY_US, {"a"}, "GOLD 1", 3), json::object{{"rank", "GOLD 2"}}};
+  json::object dated = entry(5 * DAY_US, {"a"}, "GOLD 1", 3);
+  dated["puuid"] = ME;
+  json::array history{dated, json::object{{"rank", "GOLD 2"}, {"puuid", ME}}};
   ASSERT_TRUE(_save_history(history));
-  EXPECT_TRUE(get_previous_check_comparison({"a"}, "GOLD 2", 4).is_null());
+  EXPECT_TRUE(check({"a"}, "GOLD 2", 4).is_null());
   const json::array kept = _load_history();
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_TRUE(json_equal(kept[0], history[0]));
@@ -217,16 +228,123 @@ TEST_F(CheckHistory, NoBackupNoOverwriteAndUnwritableHistoryIsSilent) {
   // A backup that cannot be written leaves the damaged file alone.
   common::write_file_atomic(history_path(), "not json");
   fs::create_directories(history_backup_path() / "in-the-way");
-  EXPECT_TRUE(get_previous_check_comparison({"a"}, "GOLD 2", 1).is_null());
+  EXPECT_TRUE(check({"a"}, "GOLD 2", 1).is_null());
   EXPECT_EQ(history_text(), "not json");
 
   // A data folder that is a file: nothing is written, the comparison still comes back.
   fs::remove_all(common::data_dir());
   common::write_file_atomic(home.home / "placeholder", "x");
   fs::rename(home.home / "placeholder", common::data_dir());
-  EXPECT_TRUE(get_previous_check_comparison({"a"}, "GOLD 2", 1).is_null());
+  EXPECT_TRUE(check({"a"}, "GOLD 2", 1).is_null());
   EXPECT_FALSE(_save_history(json::array{}));
   EXPECT_TRUE(_load_history().empty());
+}
+
+TEST_F(CheckHistory, EachAccountIsComparedOnlyWithItsOwnChecks) {
+  EXPECT_TRUE(check({"a", "b"}, "GOLD 1", 10, ME, 4000).is_null());
+  // A second account on the same machine, a day later, with a bigger locker: its first check,
+  // never a comparison with the first account's skins and rank.
+  common::set_now_for_testing(NOW_US + 1 * DAY_US);
+  json::array many;
+  for (int i = 0; i < 366; ++i) many.push_back(json::value("x" + std::to_string(i)));
+  EXPECT_TRUE(check(many, "PLATINUM 3", 80, OTHER, 90000).is_null());
+  // Back on the first account: compared with its own check two days ago, not the other's.
+  common::set_now_for_testing(NOW_US + 2 * DAY_US);
+  EXPECT_TRUE(json_equal(check({"a", "b", "c"}, "GOLD 2", 11, ME, 5000),
+                         parse_json(R"({"days_ago": 2, "new_skins": 1, "rank_before": "GOLD 1",
+                                        "rank_after": "GOLD 2"})")));
+  common::set_now_for_testing(NOW_US + 3 * DAY_US);
+  EXPECT_TRUE(json_equal(check(many, "PLATINUM 3", 80, OTHER, 91000),
+                         parse_json(R"({"days_ago": 2, "new_skins": 0,
+                                        "rank_before": "PLATINUM 3", "rank_after": "PLATINUM 3"})")));
+
+  EXPECT_TRUE(json_equal(value_history(ME), parse_json(R"([
+      {"date": "2026-03-07T09:05:00.123456", "total_value_vp": 4000},
+      {"date": "2026-03-09T09:05:00.123456", "total_value_vp": 5000}])")));
+  EXPECT_EQ(value_history(OTHER).size(), 2u);
+  EXPECT_TRUE(value_history("unknown").empty());
+}
+
+TEST_F(CheckHistory, EntriesFromBeforeAccountsBelongToTheFirstAccountThatReadsThem) {
+  // A history of the previous version: no puuid, no value; the second entry has no level key.
+  ASSERT_TRUE(_save_history(json::array{
+      entry(5 * DAY_US, {"a"}, "GOLD 1", 30),
+      json::object{
+          {"date", date_before(2 * DAY_US)}, {"skin_ids", json::array{"a"}}, {"rank", "GOLD 1"}}}));
+  EXPECT_TRUE(json_equal(check({"a", "b"}, "GOLD 2", 33, ME),
+                         parse_json(R"({"days_ago": 2, "new_skins": 1, "rank_before": "GOLD 1",
+                                        "rank_after": "GOLD 2", "level_gained": 3,
+                                        "level_span_days": 5, "levels_per_week": 4.2})")));
+  // Stamped with the account's puuid after account_level (at the end without one); nothing
+  // else of the old entries changes.
+  const std::string text = history_text();
+  EXPECT_EQ(text.substr(0, text.find("}, {") + 1),
+            "[{\"date\": \"" + date_before(5 * DAY_US) +
+                R"(", "skin_ids": ["a"], "rank": "GOLD 1", "account_level": 30, )"
+                R"("puuid": "a1b2c3d4-0000-4000-8000-000000000001"})");
+  EXPECT_TRUE(json_equal(_load_history()[1], parse_json(R"({"date": ")" + date_before(2 * DAY_US) +
+                                                        R"(", "skin_ids": ["a"], "rank": "GOLD 1",
+      "puuid": "a1b2c3d4-0000-4000-8000-000000000001"})")));
+  // The next account finds none of them its own.
+  EXPECT_TRUE(check({"a"}, "GOLD 1", 1, OTHER).is_null());
+  EXPECT_EQ(account_entries(_load_history(), OTHER).size(), 1u);
+  EXPECT_EQ(account_entries(_load_history(), ME).size(), 3u);
+}
+
+TEST_F(CheckHistory, SixtyChecksPerAccount) {
+  json::array history;
+  for (int i = 0; i < 5; ++i) {
+    json::object other = history_entry({}, "GOLD 2", 1, OTHER, 0, NOW_US - (80 - i) * DAY_US);
+    history.push_back(std::move(other));
+  }
+  for (int i = 0; i < 60; ++i) {
+    history.push_back(history_entry({}, "GOLD 2", 1, ME, i, NOW_US - (70 - i) * DAY_US));
+  }
+  ASSERT_TRUE(_save_history(history));
+  check({}, "GOLD 2", 2, ME);
+  const json::array kept = _load_history();
+  ASSERT_EQ(kept.size(), 65u);
+  EXPECT_EQ(account_entries(kept, ME).size(), 60u);
+  // The other account's older checks are not what makes room; this account's oldest is.
+  EXPECT_EQ(common::get_string(kept[0], "puuid"), OTHER);
+  EXPECT_EQ(common::get_int(account_entries(kept, ME)[0], "total_value_vp"), 1);
+  check({}, "GOLD 2", 2, OTHER);
+  EXPECT_EQ(account_entries(_load_history(), OTHER).size(), 6u);
+}
+
+TEST_F(CheckHistory, UnreadableEntriesAreSkippedWithAWarningAndKept) {
+  const json::array history{history_entry({"a"}, "GOLD 1", 5, ME, 0, NOW_US - 2 * DAY_US),
+                            json::value(7), json::object{{"puuid", 12}},
+                            history_entry({"z"}, "GOLD 3", 5, OTHER, 0, NOW_US - DAY_US)};
+  std::ostringstream warnings;
+  EXPECT_EQ(account_entries(history, ME, &warnings).size(), 1u);
+  EXPECT_EQ(warnings.str(),
+            "  Warnung: Eintrag 2 der Check-Historie ist unlesbar und wird übersprungen.\n"
+            "  Warnung: Eintrag 3 der Check-Historie ist unlesbar und wird übersprungen.\n");
+
+  ASSERT_TRUE(_save_history(history));
+  EXPECT_TRUE(json_equal(check({"a"}, "GOLD 1", 5, ME),
+                         parse_json(R"({"days_ago": 2, "new_skins": 0, "rank_before": "GOLD 1",
+                                        "rank_after": "GOLD 1"})")));
+  const json::array kept = _load_history();
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_TRUE(json_equal(kept[1], history[1]));
+  EXPECT_TRUE(json_equal(kept[2], history[2]));
+}
+
+TEST_F(CheckHistory, ForgettingAnAccountRemovesOnlyItsStampedEntries) {
+  EXPECT_FALSE(remove_account_from_history(ME));  // no file
+  const json::array history{entry(3 * DAY_US, {"old"}, "GOLD 1", 3),
+                            history_entry({"a"}, "GOLD 1", 5, ME, 0, NOW_US - 2 * DAY_US),
+                            history_entry({"z"}, "GOLD 3", 5, OTHER, 0, NOW_US - DAY_US)};
+  ASSERT_TRUE(_save_history(history));
+  const std::string before = history_text();
+  EXPECT_EQ(remove_account_from_history(ME), before);
+  EXPECT_TRUE(json_equal(_load_history(), json::array{history[0], history[2]}));
+  EXPECT_FALSE(remove_account_from_history(ME));
+  common::write_file_atomic(history_path(), "[broken");
+  EXPECT_FALSE(remove_account_from_history(OTHER));
+  EXPECT_EQ(history_text(), "[broken");
 }
 
 }  // namespace

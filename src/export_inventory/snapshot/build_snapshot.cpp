@@ -1,5 +1,7 @@
 #include "export_inventory/snapshot/build_snapshot.h"
 
+#include <iostream>
+
 #include "client/service_urls.h"
 #include "client/session.h"
 #include "common/json.h"
@@ -19,6 +21,7 @@
 #include "export_inventory/ranking/seasons.h"
 #include "export_inventory/snapshot/english_names.h"
 #include "export_inventory/snapshot/image_embedding.h"
+#include "export_inventory/snapshot/saved_snapshots.h"
 
 namespace export_inventory {
 
@@ -109,7 +112,7 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
       current_skin_ids,
       rank_name != nullptr && rank_name->is_string() ? std::string_view(rank_name->get_string())
                                                      : std::string_view(UNRANKED_NAME),
-      account_level);
+      account_level, session.puuid(), inventory_value_vp);
 
   json::object profile;
   profile["rank"] = std::move(rank);
@@ -142,7 +145,11 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
     // The English names only add to the snapshot; it goes on with those attached so far.
   }
   report(progress, "Bereite Bilder vor (einmalig laden, danach dauerhaft lokal gespeichert)...");
-  return embed_images_as_data_uris(std::move(snapshot), progress);
+  json::object finished = embed_images_as_data_uris(std::move(snapshot), progress);
+  // The locker the pages can show while the Riot Client is not running; a snapshot that cannot
+  // be kept is only a warning, never a failed export.
+  save_snapshot(finished, std::cout);
+  return finished;
 }
 
 }  // namespace export_inventory

@@ -5,6 +5,7 @@ import { h, empty, picture, section } from "../dom.js";
 import { int, dec1, num, isNum, isEmptyRecord, signed, rankName } from "../format.js";
 import { stat, progressBar, ring } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
+import { valuePanel } from "../accounts.js";
 
 const withId = (el, id) => {
   el.id = id;
@@ -187,6 +188,7 @@ export function render(root, state) {
     h("div", { class: "grid-3" },
       rankPanel(p.rank),
       historyPanel(p.rank_history),
+      valuePanel(s),
       accountPanel(s),
       walletPanel(p.wallet),
       leaderboardPanel(p.leaderboard),

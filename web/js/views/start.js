@@ -6,6 +6,7 @@ import { h, clear } from "../dom.js";
 import { state, subscribe } from "../state.js";
 import { regions, setRegion, runExport, runCoach } from "../actions.js";
 import { isHttpsLink } from "../format.js";
+import { offlineOffer } from "../accounts.js";
 
 const REGION_NAMES = { eu: "Europa (eu)", na: "Nordamerika (na)", ap: "Asien-Pazifik (ap)",
   kr: "Korea (kr)", latam: "Lateinamerika (latam)", br: "Brasilien (br)" };
@@ -106,7 +107,8 @@ function renderExportState() {
   els.exportButton.textContent = ex.running ? "Lädt…" : (state.snapshot ? "Spind neu laden" : "Spind laden");
   if (ex.error) {
     els.exportState.append(h("div", { class: "banner banner-error", id: "export-error" },
-      h("div", null, h("strong", { text: ex.error }), h("p", { class: "small", text: adviceFor(ex.error) }))));
+      h("div", null, h("strong", { text: ex.error }), h("p", { class: "small", text: adviceFor(ex.error) }))),
+      offlineOffer(ex.error));
   } else if (!ex.running && state.snapshot && state.source === "live" && ex.endedAt) {
     els.exportState.append(h("p", { class: "muted", text: `Fertig in ${seconds(ex.endedAt - ex.startedAt)}.` }),
       h("a", { class: "button", href: "#/spind", text: "Zum Spind" }));
@@ -131,7 +133,8 @@ function renderCoachState() {
     els.coachState.append(h("ol", { class: "steps" }, h("li", { class: "current" }, h("span", { text: "Lade und analysiere deine letzten Matches..." }), h("span"))));
   } else if (co.error) {
     els.coachState.append(h("div", { class: "banner banner-error", id: "coach-error" },
-      h("div", null, h("strong", { text: co.error }), h("p", { class: "small", text: adviceFor(co.error) }))));
+      h("div", null, h("strong", { text: co.error }), h("p", { class: "small", text: adviceFor(co.error) }))),
+      offlineOffer(co.error, "coach-offline-offer"));
   } else if (state.overview) {
     const o = state.overview;
     const text = o.empty ? "Noch keine Matches gespeichert – spiel ein paar Runden und schau dann wieder vorbei."
