@@ -72,6 +72,10 @@ const std::vector<operation>& operations() {
        [](const json::array& a, const progress_callback&) -> json::value {
          return open_link(text_arg(a, 0));
        }},
+      {"get_client_region",
+       [](const json::array&, const progress_callback&) -> json::value {
+         return get_client_region();
+       }},
   };
   return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The ten operations the pages call, by name, with positional JSON arguments. No sockets here:
-// the bridge hands over a parsed call and sends back what this returns.
+// The operations the pages call (the ten of the pages' first version and get_client_region), by
+// name, with positional JSON arguments. No sockets here: the bridge hands over a parsed call and
+// sends back what this returns.
 
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>

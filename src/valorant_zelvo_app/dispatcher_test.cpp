@@ -22,11 +22,11 @@ json::array args(std::initializer_list<json::value> values) {
   return json::array(values.begin(), values.end());
 }
 
-TEST(Dispatcher, KnowsExactlyTheTenOperations) {
+TEST(Dispatcher, KnowsExactlyTheOperations) {
   std::vector<std::string_view> expected = {
       "check_for_update",     "coach_get_overview", "export_inventory_data", "save_image",
       "zelvo_save_wallpaper", "zelvo_save_video",   "zelvo_save_gif",        "save_json",
-      "save_images_batch",    "open_link"};
+      "save_images_batch",    "open_link",          "get_client_region"};
   EXPECT_EQ(operation_names(), expected);
   EXPECT_THROW(dispatch("delete_everything", {}), std::invalid_argument);
   EXPECT_THROW(dispatch("", {}), std::invalid_argument);

@@ -41,9 +41,14 @@ std::string catalogue_cache_key(const item_type& type);
 
 // --- owned items -------------------------------------------------------------------------------
 
-// The `ItemID` of every element of `Entitlements`, in order, duplicates kept. Throws
-// std::runtime_error when `Entitlements` is not an array or an element has no text `ItemID`.
-boost::json::array entitlement_item_ids(const boost::json::value& answer);
+// The `ItemID` of every element of the answer's entitlements, in order, duplicates kept. The typed
+// path answers in one of two forms: {ItemTypeID, Entitlements: [...]}, read when `Entitlements` is
+// present, or {EntitlementsByTypes: [{ItemTypeID, Entitlements: [...]}, ...]}, where the entry
+// whose `ItemTypeID` is `type_id` counts. Throws std::runtime_error when neither form holds an
+// `Entitlements` array (no entry of the type asked for included) or an element has no text
+// `ItemID`.
+boost::json::array entitlement_item_ids(const boost::json::value& answer,
+                                        std::string_view type_id = {});
 
 // The owned-items record: category key -> array of item ids, for every category of ITEM_TYPES in
 // order. One GET /store/v1/entitlements/{puuid}/{type_id} per category on the player-data service
