@@ -111,10 +111,11 @@ TEST_F(GeneratedWorlds, SmallWorldHasEveryFileOfTheFormat) {
                                     "shared/eu/content-service/v3/content.json",
                                     "catalogue/v1/version.json",
                                     "catalogue/v1/contenttiers.json",
-                                    "catalogue/v1/competitivetiers.json"};
+                                    "catalogue/v1/competitivetiers.json",
+                                    "catalogue/v1/seasons/competitive.json"};
   for (const char* list :
-       {"weapons", "weapons/skins", "weapons/skinlevels", "weapons/skinchromas", "buddies/levels",
-        "sprays", "playercards", "playertitles", "gear", "agents", "maps"}) {
+       {"contracts", "weapons", "weapons/skins", "weapons/skinlevels", "weapons/skinchromas",
+        "buddies/levels", "sprays", "playercards", "playertitles", "gear", "agents", "maps"}) {
     files.push_back(std::string("catalogue/v1/") + list + ".json");
     files.push_back(std::string("catalogue/v1/") + list + "@de-DE.json");
   }
@@ -125,12 +126,15 @@ TEST_F(GeneratedWorlds, SmallWorldHasEveryFileOfTheFormat) {
     files.push_back(w.entitlements(type));
   for (const std::string& path : std::vector<std::string>{
            "store/v1/wallet/" + w.puuid, "store/v3/storefront/" + w.puuid,
-           "personalization/v2/players/" + w.puuid + "/playerloadout", "mmr/v1/players/" + w.puuid,
+           "personalization/v2/players/" + w.puuid + "/playerloadout",
+           "personalization/v3/players/" + w.puuid + "/playerloadout", "mmr/v1/players/" + w.puuid,
            "mmr/v1/players/" + w.puuid + "/competitiveupdates", "account-xp/v1/players/" + w.puuid,
-           "contracts/v1/contracts/" + w.puuid, "contract-definitions/v2/definitions",
+           "contracts/v1/contracts/" + w.puuid, "store/v1/entitlements/" + w.puuid,
            "match-history/v1/history/" + w.puuid})
     files.push_back(w.pd(path + ".json"));
   files.push_back(w.leaderboard());
+  // The service's contract definitions are gone.
+  EXPECT_FALSE(fs::exists(w.dir.path() / w.pd("contract-definitions/v2/definitions.json")));
   for (const auto& f : files) {
     SCOPED_TRACE(f);
     ASSERT_TRUE(fs::is_regular_file(w.dir.path() / f));
