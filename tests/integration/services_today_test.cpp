@@ -229,6 +229,24 @@ TEST_F(TodaysServices, ThePassOfTheCurrentActNotTheActivatedContract) {
   }
 }
 
+// Only the first read tells the region: a later category's 404 is an ordinary failure.
+TEST_F(TodaysServices, A404AfterTheFirstReadIsNoQuestionOfTheRegion) {
+  start_generated(emulator::world_size::small, {});
+  server->set_fault(emulator::fault::parse("GET /pd/*/store/v1/entitlements/*/" +
+                                           std::string(export_inventory::ITEM_TYPES[1].type_id) +
+                                           " status=404"));
+  const json::object failed = valorant_zelvo_app::export_inventory_data(std::string("eu"));
+  EXPECT_EQ(common::get_string(failed, "error").rfind("Unerwarteter Fehler: ", 0), 0u)
+      << common::to_json(failed);
+  server->set_fault(emulator::fault::parse("GET /pd/*/store/v1/entitlements/*/" +
+                                           std::string(export_inventory::ITEM_TYPES[0].type_id) +
+                                           " status=404"));
+  EXPECT_TRUE(json_equal(valorant_zelvo_app::export_inventory_data(std::string("eu")),
+                         json::object{{"error",
+                                       "Für dieses Konto gibt es in der Region „eu“ keine Daten. "
+                                       "Wähle die Region, in der du spielst."}}));
+}
+
 TEST_F(TodaysServices, TheCoachNamesTheClientsRegionToo) {
   start_generated(emulator::world_size::small, {});
   EXPECT_TRUE(json_equal(

@@ -184,13 +184,21 @@ json::array entitlement_item_ids(const json::value& answer, std::string_view typ
   return ids;
 }
 
-json::object get_owned_items(const client::session& session) {
+json::object get_owned_items(const client::session& session,
+                             const first_read_check& on_first_failure) {
   const std::string puuid = client::path_segment(session.puuid());
   json::object owned;
   owned.reserve(ITEM_TYPES.size());
   for (const item_type& type : ITEM_TYPES) {
     const std::string path = "/store/v1/entitlements/" + puuid + "/" + std::string(type.type_id);
-    owned.emplace(type.key, entitlement_item_ids(session.pd_get(path, 10), type.type_id));
+    json::value answer;
+    try {
+      answer = session.pd_get(path, 10);
+    } catch (const common::RequestError& failure) {
+      if (owned.empty() && on_first_failure) on_first_failure(failure);
+      throw;
+    }
+    owned.emplace(type.key, entitlement_item_ids(answer, type.type_id));
   }
   return owned;
 }

@@ -3,7 +3,6 @@
 #include "client/region_message.h"
 #include "client/service_urls.h"
 #include "client/session.h"
-#include "common/errors.h"
 #include "common/json.h"
 #include "common/local_time.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
@@ -30,14 +29,10 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   const client::session session = client::start_session(region, progress);
 
   report(progress, "Frage Inventar bei Riot ab...");
-  boost::json::object owned;
-  try {
-    owned = get_owned_items(session);
-  } catch (const common::RequestError& failure) {
-    // The first player-data read: a 404 here means the account lives on another shard.
-    client::throw_if_wrong_region(failure, session);
-    throw;
-  }
+  // The first player-data read: a 404 there means the account lives on another shard.
+  boost::json::object owned = get_owned_items(session, [&session](const common::RequestError& e) {
+    client::throw_if_wrong_region(e, session);
+  });
 
   report(progress, "Lade Rarität-Stufen (fuer Preisberechnung)...");
   content_tier_map content_tiers = get_content_tiers();
