@@ -75,7 +75,7 @@ int64_t get_account_level(const client::session& session);
 
 // GET /contracts/v1/contracts/{puuid} (10 s); when the player has a contract, the catalogue's
 // /v1/contracts?language=de-DE through the response cache (key "contracts_de-DE") and, when that
-// lists a battle pass, the current act (get_current_act_id). A failed or malformed contracts
+// could be read, the current act (get_current_act_id). A failed or malformed contracts
 // read, or no contract, gives the empty object; a failed contract list leaves name,
 // xp_needed_next_tier and total_tiers null (and the choice to the activated contract). Never
 // throws.
