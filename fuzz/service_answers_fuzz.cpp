@@ -1,5 +1,6 @@
 // libFuzzer target: the pure readers of service answers (the `*_from(answer)` pieces of the
-// catalogue, inventory, store, wallet, loadout, ranking, battle pass and English names). The
+// catalogue, inventory, store, wallet, loadout, ranking, battle pass, English names, and the
+// running game's session of the local API). The
 // first byte picks the reader, the second is a small parameter (category, episode, tier), the
 // rest is parsed as JSON and given to the reader as the service's answer. Readers that take
 // lookups get small fixed catalogues whose ids the seeds use.
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/local_session.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "export_inventory/catalogue/game_catalogues.h"
@@ -79,6 +81,20 @@ constexpr std::string_view COMPETITIVE_TIERS_ANSWER =
                              "largeIcon": "https://media.example/ranks/12.png"},
                             {"tier": 24, "tierName": "IMMORTAL 1", "smallIcon": "s.png"},
                             {"tier": 27, "tierName": "RADIANT"}]}]})";
+// An early set and the act list naming it.
+constexpr std::string_view EPISODE_TIERS_ANSWER =
+    R"({"data": [{"uuid": "set-1", "tiers": [{"tier": 21, "tierName": "IMMORTAL 1"},
+                                             {"tier": 24, "tierName": "RADIANT"}]},
+                 {"uuid": "set-5", "tiers": [{"tier": 24, "tierName": "IMMORTAL 1"},
+                                             {"tier": 27, "tierName": "RADIANT"}]}]})";
+constexpr std::string_view ACT_SETS_ANSWER =
+    R"({"data": [{"seasonUuid": "act-1", "competitiveTiersUuid": "set-1"},
+                 {"seasonUuid": "act-9", "competitiveTiersUuid": "set-5"}]})";
+
+tier_sets episode_sets() {
+  const json::value acts = common::parse_json(ACT_SETS_ANSWER);
+  return tier_sets_from(common::parse_json(EPISODE_TIERS_ANSWER), &acts);
+}
 
 struct fixtures {
   content_tier_map content_tiers = content_tiers_from(common::parse_json(TIERS_ANSWER));
@@ -90,6 +106,7 @@ struct fixtures {
   json::object titles = entries_by_uuid_from(common::parse_json(TITLES_ANSWER));
   json::object sprays = entries_by_uuid_from(common::parse_json(SPRAYS_ANSWER));
   tier_table tiers = competitive_tier_names_from(common::parse_json(COMPETITIVE_TIERS_ANSWER));
+  tier_sets sets = episode_sets();
   json::array owned_ids{"level-prime-1", "level-prime-2", "chroma-prime-1",
                         "level-knife-1", "unknown-id",    17};
 };
@@ -139,7 +156,9 @@ void run(unsigned reader, unsigned param, json::value& answer) {
       break;
     case 5:
       refusing([&] {
-        const json::array ids = entitlement_item_ids(answer);
+        // Either form; the type asked for is one the seeds use, or another.
+        const json::array ids = entitlement_item_ids(
+            answer, param % 2 == 0 ? ITEM_TYPES[0].type_id : std::string_view("other-type"));
         check_record(enrich_category_from(0, ids, common::parse_json(SKIN_LEVELS_ANSWER),
                                           f.content_tiers, f.skin_data, f.skin_weapons,
                                           f.melee_ids));
@@ -184,11 +203,19 @@ void run(unsigned reader, unsigned param, json::value& answer) {
         for (const auto& [num, tier] : tiers) (void)estimate_percentile(num);
       });
       break;
-    case 13:
+    case 13: {
       refusing([&] { check_record(rank_info_from(answer, f.tiers)); });
+      // With the act sets, and a current act (or none) when the update leaves it open.
+      const act_lookup act = [param]() -> std::optional<std::string> {
+        if (param % 3 == 0) return std::nullopt;
+        return param % 3 == 1 ? "act-1" : "act-9";
+      };
+      refusing([&] { check_record(rank_info_from(answer, f.sets, act)); });
       break;
+    }
     case 14:
       refusing([&] { check_record(rank_history_from(answer, f.tiers)); });
+      refusing([&] { check_record(rank_history_from(answer, f.sets)); });
       break;
     case 15: {
       season_id_set first, second;
@@ -217,8 +244,15 @@ void run(unsigned reader, unsigned param, json::value& answer) {
       refusing([&] { (void)account_level_from(answer); });
       break;
     case 18: {
+      // The answer stands for the contracts and for the catalogue's contract list at once.
+      const std::optional<std::string> act =
+          param % 2 == 0 ? std::optional<std::string>("act-9") : std::nullopt;
+      const std::optional<std::string> pass = battle_pass_definition_id(answer, act);
+      for (const json::value& entry : common::get_array(answer, "data")) {
+        if (auto schedule = contract_schedule_from(entry)) check_record(*schedule);
+      }
       std::optional<chosen_contract> contract;
-      refusing([&] { contract = choose_contract(answer); });
+      refusing([&] { contract = choose_contract(answer, pass); });
       if (contract) {
         check_record(battlepass_from(*contract, &answer));
         check_record(battlepass_from(*contract, nullptr));
@@ -235,12 +269,32 @@ void run(unsigned reader, unsigned param, json::value& answer) {
       refusing([&] { check_record(entries_by_uuid_from(json::value(answer))); });
       break;
     }
+    case 21: {
+      refusing([&] {
+        const tier_sets sets = tier_sets_from(answer, &answer);
+        for (const auto& [act, set] : sets.act_set) {
+          const tier_table& table = sets.for_act(act);
+          for (const auto& [num, tier] : table) (void)sets.position(table, num);
+        }
+      });
+      break;
+    }
+    case 22: {
+      const client::external_session session = client::external_session_from(answer);
+      if (session.version && !client::is_client_version(*session.version)) __builtin_trap();
+      if (session.region) {
+        if (session.region->empty()) __builtin_trap();
+        for (char c : *session.region)
+          if (c < 'a' || c > 'z') __builtin_trap();
+      }
+      break;
+    }
     default:
       break;
   }
 }
 
-constexpr unsigned READER_COUNT = 21;
+constexpr unsigned READER_COUNT = 23;
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 
 namespace client {
 
+namespace json = boost::json;
+
 namespace {
 
 constexpr long LOCAL_API_TIMEOUT_S = 10;
@@ -82,6 +84,59 @@ std::string get_riot_id(const lock_record& lock) {
   std::string tag = common::get_string(answer, "game_tag");
   if (name.empty() || tag.empty()) return {};
   return name + "#" + tag;
+}
+
+bool is_client_version(std::string_view text) {
+  constexpr std::string_view PREFIX = "release-";
+  constexpr std::string_view SHIPPING = "-shipping-";
+  if (!common::starts_with(text, PREFIX)) return false;
+  std::string_view rest = text.substr(PREFIX.size());
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (rest.size() < 5 || !digit(rest[0]) || !digit(rest[1]) || rest[2] != '.' || !digit(rest[3]) ||
+      !digit(rest[4])) {
+    return false;
+  }
+  rest = rest.substr(5);
+  return common::starts_with(rest, SHIPPING) && rest.size() > SHIPPING.size();
+}
+
+external_session external_session_from(const boost::json::value& answer) {
+  constexpr std::string_view DEPLOYMENT = "-ares-deployment=";
+  external_session out;
+  if (!answer.is_object()) return out;
+  for (const auto& entry : answer.get_object()) {
+    if (common::find_text(entry.value(), "productId") !=
+        std::optional<std::string_view>("valorant"))
+      continue;
+    if (auto version = common::find_text(entry.value(), "version");
+        version && is_client_version(*version)) {
+      out.version = std::string(*version);
+    }
+    const json::object& launch = common::get_object(entry.value(), "launchConfiguration");
+    for (const json::value& argument : common::get_array(launch, "arguments")) {
+      if (!argument.is_string() || !common::starts_with(argument.get_string(), DEPLOYMENT)) {
+        continue;
+      }
+      std::string region =
+          common::to_lower_ascii(std::string_view(argument.get_string()).substr(DEPLOYMENT.size()));
+      bool letters = !region.empty() && region.size() <= 16;
+      for (char c : region) letters = letters && c >= 'a' && c <= 'z';
+      if (letters) out.region = std::move(region);
+      break;
+    }
+    break;
+  }
+  return out;
+}
+
+external_session get_external_session(const lock_record& lock) {
+  try {
+    return external_session_from(
+        SESSION().request_json(local_api_request(lock, "/product-session/v1/external-sessions")));
+  } catch (const std::exception&) {
+    // Older clients and a client between games tell nothing; the catalogue stands in.
+    return {};
+  }
 }
 
 std::string get_client_version() {

@@ -6,6 +6,8 @@
 // form: they can be sent in a request and nothing else, so they never reach an output, a log or
 // a file by accident.
 
+#include <boost/json/value.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,29 @@ std::string get_riot_id(const lock_record& lock);
 // data.riotClientVersion of the catalogue's /v1/version (cache key "client_version", 6 hours).
 // Throws when no answer can be had or the member is missing.
 std::string get_client_version();
+
+// What the running game tells about itself through the local API.
+struct external_session {
+  // The game's client version; nullopt unless it has the form of one (is_client_version).
+  std::optional<std::string> version;
+  // The region the game was started for (`-ares-deployment=<region>`), lower-cased; nullopt
+  // unless it is one or more ASCII letters (it may become part of a host name).
+  std::optional<std::string> region;
+};
+
+// True for "release-NN.NN-shipping-" followed by at least one more character, N a digit: the
+// form of the catalogue's `riotClientVersion` ("release-10.09-shipping-13-3485043").
+bool is_client_version(std::string_view text);
+
+// The session of GET /product-session/v1/external-sessions whose `productId` is "valorant" (the
+// first such in the answer's order): its `version` and the region of its
+// `launchConfiguration.arguments`. Anything missing, null, of another type or of another form
+// gives nullopt for that part. Never throws (except std::bad_alloc).
+external_session external_session_from(const boost::json::value& answer);
+
+// GET /product-session/v1/external-sessions on the local API (loopback, Basic "riot:password",
+// self-signed certificate accepted, 10 s). Never throws: any failure gives an empty record.
+external_session get_external_session(const lock_record& lock);
 
 // The 168-character Base64 of the fixed client platform descriptor.
 std::string client_platform_b64();

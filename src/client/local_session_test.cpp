@@ -6,6 +6,7 @@
 
 #include "common/encoding.h"
 #include "common/errors.h"
+#include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
 #include "support/test_support.h"
@@ -78,6 +79,84 @@ TEST(BuildHeaders, PlatformDescriptor) {
   EXPECT_EQ(
       *decoded,
       R"({"platformType": "PC", "platformOS": "Windows", "platformOSVersion": "10.0.19042.1.256.64bit", "platformChipset": "Unknown"})");
+}
+
+}  // namespace
+
+namespace {
+
+namespace json = boost::json;
+
+TEST(ClientVersion, TheCataloguesForm) {
+  struct row {
+    const char* text;
+    bool version;
+  };
+  const row rows[] = {
+      {"release-10.09-shipping-13-3485043", true}, {"release-09.10-shipping-x", true},
+      {"release-10.09-shipping-", false},  // nothing after the build kind
+      {"release-1.09-shipping-13-3485043", false}, {"release-10.9-shipping-13-3485043", false},
+      {"release-10.09-debug-13-3485043", false},   {"10.09.00.3485043", false},
+      {"Release-10.09-shipping-13", false},        {"", false},
+  };
+  for (const row& r : rows) EXPECT_EQ(client::is_client_version(r.text), r.version) << r.text;
+}
+
+// The game's session among the running products, as the local API lists them.
+const char* const SESSIONS = R"({
+  "host_app": {"productId": "riot_client", "version": "release-99.99-shipping-1",
+               "launchConfiguration": {"arguments": ["-ares-deployment=na"]}},
+  "4f0c9a2e": {"productId": "valorant", "version": "release-10.10-shipping-9-3520188",
+               "launchConfiguration": {"arguments": ["-config-endpoint=https://x",
+                                                     "-ares-deployment=EU", "-ares-deployment=kr"]}},
+  "second": {"productId": "valorant", "version": "release-11.00-shipping-1",
+             "launchConfiguration": {"arguments": ["-ares-deployment=ap"]}}})";
+
+TEST(ExternalSession, TheGamesVersionAndRegion) {
+  const client::external_session s = client::external_session_from(common::parse_json(SESSIONS));
+  EXPECT_EQ(s.version, "release-10.10-shipping-9-3520188");
+  EXPECT_EQ(s.region, "eu");  // lower-cased, the first deployment argument
+}
+
+TEST(ExternalSession, AnythingElseTellsNothingOrOnlyPart) {
+  struct row {
+    const char* answer;
+    std::optional<std::string> version, region;
+  };
+  const std::string huge_region = "-ares-deployment=" + std::string(5000, 'e');
+  const std::string huge = R"({"a": {"productId": "valorant", "launchConfiguration":
+      {"arguments": [")" + huge_region +
+                           R"("]}}})";
+  const row rows[] = {
+      {"null", {}, {}},
+      {"[]", {}, {}},
+      {"{}", {}, {}},
+      {R"({"a": {"productId": "riot_client", "version": "release-10.10-shipping-9"}})", {}, {}},
+      {R"({"a": {"productId": "valorant", "version": null, "launchConfiguration": null}})", {}, {}},
+      {R"({"a": {"productId": "valorant", "version": "unknown",
+                 "launchConfiguration": {"arguments": "-ares-deployment=eu"}}})",
+       {},
+       {}},
+      {R"({"a": {"productId": "valorant", "version": 1009,
+                 "launchConfiguration": {"arguments": [7, null, "-ares-deployment=na"]}}})",
+       {},
+       "na"},
+      // A region that could not be part of a host name is none.
+      {R"({"a": {"productId": "valorant", "version": "release-10.10-shipping-9",
+                 "launchConfiguration": {"arguments": ["-ares-deployment=eu.evil.example"]}}})",
+       "release-10.10-shipping-9",
+       {}},
+      {R"({"a": {"productId": "valorant", "launchConfiguration":
+                 {"arguments": ["-ares-deployment="]}}})",
+       {},
+       {}},
+      {huge.c_str(), {}, {}},
+  };
+  for (const row& r : rows) {
+    const client::external_session s = client::external_session_from(common::parse_json(r.answer));
+    EXPECT_EQ(s.version, r.version) << r.answer;
+    EXPECT_EQ(s.region, r.region) << r.answer;
+  }
 }
 
 }  // namespace

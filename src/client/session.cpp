@@ -17,11 +17,12 @@ void check_region(std::string_view region) {
 }
 
 session::session(std::string region, token_record tokens, std::string riot_id,
-                 std::string client_version)
+                 std::string client_version, std::optional<std::string> detected_region)
     : region_(std::move(region)),
       tokens_(std::move(tokens)),
       riot_id_(std::move(riot_id)),
       client_version_(std::move(client_version)),
+      detected_region_(std::move(detected_region)),
       headers_(build_headers(region_, tokens_, client_version_)) {}
 
 std::string session::shard() const { return shard_of(region_); }
@@ -72,10 +73,21 @@ session start_session(std::string_view region, const common::progress_callback& 
   }
 
   common::report(progress, "Hole aktuelle Client-Version...");
-  std::string client_version = get_client_version();
+  // The services refuse a version other than the running game's, and the catalogue's lags
+  // behind a new patch for hours to days: the game's own comes first.
+  external_session running = get_external_session(lock);
+  std::string client_version = running.version ? *running.version : get_client_version();
   if (order == riot_id_order::last) riot_id = get_riot_id(lock);
   return session(std::string(region), std::move(tokens), std::move(riot_id),
-                 std::move(client_version));
+                 std::move(client_version), std::move(running.region));
+}
+
+std::optional<std::string> detect_client_region() {
+  try {
+    return get_external_session(read_lockfile()).region;
+  } catch (const std::exception&) {
+    return std::nullopt;  // no client running, or a lockfile it left behind unreadable
+  }
 }
 
 }  // namespace client

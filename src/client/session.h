@@ -8,6 +8,7 @@
 // may read through it at once.
 
 #include <boost/json/value.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,13 +28,16 @@ void check_region(std::string_view region);
 class session {
  public:
   // For tests and for callers that already hold the pieces; start_session() is the usual way.
-  session(std::string region, token_record tokens, std::string riot_id, std::string client_version);
+  session(std::string region, token_record tokens, std::string riot_id, std::string client_version,
+          std::optional<std::string> detected_region = std::nullopt);
 
   const std::string& region() const { return region_; }
   std::string shard() const;
   const std::string& puuid() const { return tokens_.puuid; }
   const std::string& riot_id() const { return riot_id_; }
   const std::string& client_version() const { return client_version_; }
+  // The region the running game was started for, when it tells one (external_session).
+  const std::optional<std::string>& detected_region() const { return detected_region_; }
 
   // A GET of the player-data service (pd_base_url(region) + path_and_query) with the header set.
   // `path_and_query` begins with "/". A status of 400 or more, no connection, a time-out or a
@@ -52,6 +56,7 @@ class session {
   token_record tokens_;
   std::string riot_id_;
   std::string client_version_;
+  std::optional<std::string> detected_region_;
   header_list headers_;
 };
 
@@ -59,12 +64,19 @@ class session {
 enum class riot_id_order { after_tokens, last };
 
 // Checks the region (check_region), then reads the lockfile and the tokens, the Riot ID, the
-// client version, and builds the header set. `progress` receives "Lese lokale Client-Daten...",
-// "Lese Riot-Benutzername aus..." and "Hole aktuelle Client-Version..." before their reads
-// (with riot_id_order::last the Riot ID is read after the version, without a text of its own).
-// Throws what the reads throw: common::UserError (bad region, no lockfile),
+// client version, and builds the header set. The client version and the detected region come from
+// the running game (get_external_session); the catalogue's version (get_client_version) is read
+// only when the game tells no version of the right form. `progress` receives "Lese lokale
+// Client-Daten...", "Lese Riot-Benutzername aus..." and "Hole aktuelle Client-Version..." before
+// their reads (with riot_id_order::last the Riot ID is read after the version, without a text of
+// its own). Throws what the reads throw: common::UserError (bad region, no lockfile),
 // common::RequestError, std::runtime_error.
 session start_session(std::string_view region, const common::progress_callback& progress = {},
                       riot_id_order order = riot_id_order::after_tokens);
+
+// The region the running game was started for: the lockfile, then get_external_session().
+// nullopt when no client runs (no lockfile, an unreadable one) or it tells no region. Never throws
+// (except std::bad_alloc).
+std::optional<std::string> detect_client_region();
 
 }  // namespace client

@@ -73,6 +73,10 @@ const std::vector<operation>& operations() {
        [](const json::array& a, const progress_callback&) -> json::value {
          return open_link(text_arg(a, 0));
        }},
+      {"get_client_region",
+       [](const json::array&, const progress_callback&) -> json::value {
+         return get_client_region();
+       }},
       // The accounts known on this machine and their saved lockers.
       {"list_accounts",
        [](const json::array&, const progress_callback&) -> json::value { return list_accounts(); }},

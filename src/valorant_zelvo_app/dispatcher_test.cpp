@@ -26,7 +26,7 @@ TEST(Dispatcher, KnowsExactlyItsOperations) {
   std::vector<std::string_view> expected = {
       "check_for_update", "coach_get_overview", "export_inventory_data", "save_image",
       "zelvo_save_wallpaper", "zelvo_save_video", "zelvo_save_gif", "save_json",
-      "save_images_batch", "open_link",
+      "save_images_batch", "open_link", "get_client_region",
       // The known accounts.
       "list_accounts", "get_saved_snapshot", "get_value_history", "coach_get_offline_overview",
       "forget_account"};

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "client/service_urls.h"
+#include "client/session.h"
 #include "client/update_check.h"
 #include "common/error_boundary.h"
 #include "common/text.h"
@@ -66,6 +67,17 @@ json::object check_for_update() {
     if (!common::starts_with(common::to_lower_ascii(url->get_string()), "https://")) {
       *url = client::download_page_url();
     }
+  }
+  return out;
+}
+
+json::object get_client_region() {
+  json::object out;
+  try {
+    std::optional<std::string> region = client::detect_client_region();
+    out["region"] = region ? json::value(json::string(*region)) : json::value(nullptr);
+  } catch (...) {
+    out["region"] = nullptr;  // only a failed allocation gets here; the page then asks
   }
   return out;
 }

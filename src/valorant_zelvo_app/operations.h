@@ -1,6 +1,6 @@
 #pragma once
-// The three operations that wrap the exporter, the coach and the update check. None of them
-// throws: failures become the error records the pages expect.
+// The operations that wrap the exporter, the coach, the update check and the client's region. None
+// of them throws: failures become the error records the pages expect.
 
 #include <boost/json/object.hpp>
 #include <functional>
@@ -35,5 +35,10 @@ boost::json::object coach_get_overview(const std::optional<std::string>& region,
 // the network, so anything else is replaced by the download page address
 // (client::download_page_url()).
 boost::json::object check_for_update();
+
+// The region the running game was started for, so the page can preselect it:
+// {"region": "eu"}, or {"region": null} when no client runs or it tells no region. Reads the
+// lockfile and the local API (client::detect_client_region); never throws.
+boost::json::object get_client_region();
 
 }  // namespace valorant_zelvo_app

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "client/region_message.h"
 #include "client/service_urls.h"
 #include "common/json.h"
 #include "common/text.h"
@@ -38,6 +39,8 @@ std::vector<match_ref> _fetch_match_ids(const client::session& session, int coun
       refs.push_back({std::move(id), common::get_int(entry, "GameStartTime", 0),
                       common::to_lower_ascii(common::get_string(entry, "QueueID"))});
     }
+  } catch (const common::RequestError& failure) {
+    client::throw_if_wrong_region(failure, session);  // the first read: a 404 is the wrong region
   } catch (const std::exception&) {
     // Without the list there is simply nothing new this time.
   }

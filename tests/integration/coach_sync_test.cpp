@@ -55,13 +55,15 @@ TEST_F(coach_sync, first_sync_takes_fifteen_and_the_next_the_rest) {
   EXPECT_EQ(stored_ids(), ids_of(listed, 0, 15));
   EXPECT_EQ(detail_requests(), ids_of(listed, 0, 15));
 
-  // The client session first (token, client version, Riot ID), then the one history request.
+  // The client session first (token, the running game's version, Riot ID), then the one history
+  // request.
   std::vector<std::string> order;
   for (const auto& r : server->requests()) {
     if (r.path.rfind("/pd/eu/match-details/", 0) != 0) order.push_back(r.path);
   }
   EXPECT_EQ(order, (std::vector<std::string>{
-                       "/entitlements/v1/token", "/catalogue/v1/version", "/chat/v1/session",
+                       "/entitlements/v1/token", "/product-session/v1/external-sessions",
+                       "/chat/v1/session",
                        "/pd/eu/match-history/v1/history/" + puuid + "?startIndex=0&endIndex=20"}));
 
   server->clear_requests();

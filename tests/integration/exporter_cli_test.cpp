@@ -157,16 +157,42 @@ TEST_F(ExporterCli, MissingLockfileIsReportedAndNoFileWritten) {
 // other than the user error's, no file, and no secret anywhere in the output.
 TEST_F(ExporterCli, AFailedOwnedItemsReadEndsWithoutAFile) {
   start_emulator();
-  server->set_fault(emulator::fault::parse("GET /pd/*/store/v1/entitlements/* status=404"));
+  server->set_fault(emulator::fault::parse("GET /pd/*/store/v1/entitlements/* status=403"));
   run_result r = run_exporter(cwd, "eu\n");
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_TRUE(common::starts_with(r.err, "Unerwarteter Fehler: ")) << r.err;
-  EXPECT_NE(r.err.find("status 404"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("status 403"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(cwd / "inventory_snapshot.json"));
   for (const std::string& secret :
        {server->password(), server->player().access_token, server->player().entitlement_token}) {
     EXPECT_EQ((r.out + r.err).find(secret), std::string::npos);
   }
+}
+
+// A region without data for the account (the world's shard is eu): the player is told which
+// region the running game names, as a user error without a file; an empty answer at the prompt
+// takes that region.
+TEST_F(ExporterCli, TheWrongRegionNamesTheClientsAndAnEmptyAnswerTakesIt) {
+  start_emulator();
+  run_result wrong = run_exporter(cwd, "KR\n");
+  EXPECT_EQ(wrong.exit_code, 1);
+  EXPECT_EQ(wrong.err,
+            "Für dieses Konto gibt es in der Region „kr“ keine Daten. Dein Riot Client läuft in "
+            "„eu“ – wähle diese Region.\n");
+  EXPECT_FALSE(fs::exists(cwd / "inventory_snapshot.json"));
+
+  run_result detected = run_exporter(cwd, "  \n");
+  ASSERT_EQ(detected.exit_code, 0) << detected.err;
+  auto snapshot = common::parse_json(common::read_file(cwd / "inventory_snapshot.json"));
+  EXPECT_EQ(common::get_string(snapshot, "region"), "eu");
+}
+
+// Without a running client an empty answer stays what it was: no region.
+TEST_F(ExporterCli, AnEmptyAnswerWithoutClientIsAnUnknownRegion) {
+  run_result r = run_exporter(cwd, "\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "Unbekannte Region „“. Wähle eine dieser Regionen: eu, na, ap, kr, latam, br.\n");
 }
 
 }  // namespace

@@ -148,23 +148,6 @@ check differs(std::string path) {
   };
 }
 
-// The members `keys` of the object at `path` are null and the others as in the clean run.
-check nulls_only(std::string path, std::vector<std::string> keys) {
-  return [path, keys](const run_output& run, const run_output& clean) -> std::string {
-    const json::value* a = at_path(run.record, path);
-    const json::value* b = at_path(clean.record, path);
-    if (!a || !b || !a->is_object() || !b->is_object()) return path + " is " + show(a);
-    for (const auto& [k, v] : b->as_object()) {
-      const json::value* got = a->as_object().if_contains(k);
-      const bool nulled = std::find(keys.begin(), keys.end(), std::string(k)) != keys.end();
-      if (!got || (nulled ? !got->is_null() : *got != v)) {
-        return path + "/" + std::string(k) + " is " + show(got);
-      }
-    }
-    return {};
-  };
-}
-
 // Standard output holds `text`.
 check printed(std::string text) {
   return [text](const run_output& run, const run_output&) -> std::string {
@@ -278,6 +261,8 @@ struct call_row {
   std::vector<std::string> evict{};  // cache keys removed before the case
   bool fresh_images = false;         // the image cache emptied before the case
   bool fresh_coach_store = false;    // the coach database removed before the case
+  // A second switch set with the row's (for a call made only when another one failed).
+  std::optional<std::string> extra_fault{};
 };
 
 using expectation = std::function<outcome(const fault_column&)>;
@@ -305,6 +290,16 @@ call_row coach_call(std::string name, std::string route, expectation e,
 
 constexpr const char* AGENT_TYPE = "01bb38e1-da47-4e6a-9b3d-945fe4655707";
 
+call_row with_extra_fault(call_row row, std::string fault) {
+  row.extra_fault = std::move(fault);
+  return row;
+}
+
+// A 404 of the first player-data read: the account is not in the region asked. The small world's
+// client runs in "eu", the region asked, so the message cannot point to another one.
+const std::string WRONG_REGION =
+    "Für dieses Konto gibt es in der Region „eu“ keine Daten. Wähle die Region, in der du spielst.";
+
 std::vector<call_row> matrix_rows() {
   // What a lost tier list or rank read leaves: no rank names, so no leaderboard search.
   const auto unbewertet =
@@ -315,6 +310,13 @@ std::vector<call_row> matrix_rows() {
   const std::string empty_overview =
       R"({"ok": true, "match_count": 0, "empty": true, "player": {"riot_id": "Zelvo#EUW"},
           "new": 0})";
+  const outcome coach_wrong_region = [] {
+    json::object record{{"ok", false}, {"error", WRONG_REGION}};
+    return exactly(common::to_json(record));
+  }();
+  // The small world's Omen contract, which the player activated.
+  const std::string OMEN_CONTRACT = R"({"name": "Omen – Vertrag", "tier": 3, "xp_into_tier": 450,
+      "xp_needed_next_tier": 5500, "total_tiers": 10})";
   const std::vector<std::string> overview_figures = {"precision",  "best_time", "player",  "form",
                                                      "last_match", "sections",  "session", "guide"};
 
@@ -324,8 +326,13 @@ std::vector<call_row> matrix_rows() {
       snapshot_call("local: chat session (Riot ID)", "GET /chat/v1/session",
                     always(neutral({"riot_id"}, {is("riot_id", {R"("")"})}))),
       // The catalogue lists of the snapshot.
-      snapshot_call("catalogue: version", "GET /catalogue/v1/version", always(fatal()),
-                    {"client_version"}),
+      // The running game tells its version; the catalogue's stands in when it tells none (the
+      // small world's two are the same, so nothing changes).
+      snapshot_call("local: external sessions", "GET /product-session/v1/external-sessions",
+                    always(neutral({}))),
+      with_extra_fault(snapshot_call("catalogue: version", "GET /catalogue/v1/version",
+                                     always(fatal()), {"client_version"}),
+                       "GET /product-session/v1/external-sessions status=404"),
       snapshot_call("catalogue: content tiers", "GET /catalogue/v1/contenttiers", always(fatal()),
                     {"content_tiers"}),
       snapshot_call("catalogue: skins (de)", "GET /catalogue/v1/weapons/skins", always(fatal()),
@@ -376,6 +383,19 @@ std::vector<call_row> matrix_rows() {
                     {"maps_de-DE"}),
       snapshot_call("catalogue: competitive tiers", "GET /catalogue/v1/competitivetiers",
                     always(unbewertet), {"competitive_tiers"}),
+      // Without the act list every act is named by the newest set: the first episode's Immortal 2
+      // (tier 22 then) becomes Ascendant 2, below the current Immortal 1.
+      snapshot_call("catalogue: competitive seasons", "GET /catalogue/v1/seasons/competitive",
+                    always(neutral({"profile/rank"}, {is("profile/rank/peak", {R"("IMMORTAL 1")"}),
+                                                      differs("profile/rank/peak_icon")})),
+                    {"competitive_seasons"}),
+      // Without the contract list the activated agent contract stands in, without name or
+      // schedule.
+      snapshot_call("catalogue: contracts (de)", "GET /catalogue/v1/contracts",
+                    always(neutral({"battlepass"}, {is("battlepass", {R"({"name": null, "tier": 3,
+                                       "xp_into_tier": 450, "xp_needed_next_tier": null,
+                                       "total_tiers": null})"})})),
+                    {"contracts_de-DE"}),
   };
   // The six English lists: each only costs the English names it would have given. No item of the
   // small world's snapshot is a chroma, so that list's loss changes nothing.
@@ -396,9 +416,20 @@ std::vector<call_row> matrix_rows() {
   }
 
   const std::string pd = "/pd/*";
+  const expectation loadout_lost = unless_wrong_shape(
+      neutral({"profile/current_loadout"}, {is("profile/current_loadout", {"{}"})}),
+      // An answer of another shape lacks every member read: nothing equipped.
+      neutral({"profile/current_loadout"},
+              {is("profile/current_loadout", {R"({"guns": [], "sprays": [], "card_name":
+                          null, "card_icon": null, "title_name": null})"})}));
   const std::vector<call_row> services = {
       // Player data and shared content.
-      snapshot_call("pd: owned items", "GET " + pd + "/store/v1/entitlements/*", always(fatal())),
+      snapshot_call("pd: owned items", "GET " + pd + "/store/v1/entitlements/*",
+                    [](const fault_column& c) {
+                      if (std::string_view(c.switch_text) != "status=404") return fatal();
+                      json::object record{{"error", WRONG_REGION}};
+                      return exactly(common::to_json(record));
+                    }),
       snapshot_call(
           "pd: owned agents", "GET " + pd + "/store/v1/entitlements/{puuid}/" + AGENT_TYPE,
           always(neutral({"profile/agent_progress"}, {differs("profile/agent_progress")}))),
@@ -417,14 +448,17 @@ std::vector<call_row> matrix_rows() {
                       return neutral({"shop"}, {shop_failure(std::string_view(c.switch_text) ==
                                                              "status=404")});
                     }),
+      // A v2 that answers 404 is the newer loadout's turn: v3 gives the same loadout.
       snapshot_call(
           "pd: loadout", "GET " + pd + "/personalization/v2/players/{puuid}/playerloadout",
-          unless_wrong_shape(
-              neutral({"profile/current_loadout"}, {is("profile/current_loadout", {"{}"})}),
-              // An answer of another shape lacks every member read: nothing equipped.
-              neutral({"profile/current_loadout"},
-                      {is("profile/current_loadout", {R"({"guns": [], "sprays": [], "card_name":
-                          null, "card_icon": null, "title_name": null})"})}))),
+          [loadout_lost](const fault_column& c) {
+            return std::string_view(c.switch_text) == "status=404" ? neutral({}) : loadout_lost(c);
+          }),
+      with_extra_fault(
+          snapshot_call("pd: loadout v3",
+                        "GET " + pd + "/personalization/v3/players/{puuid}/playerloadout",
+                        loadout_lost),
+          "GET /pd/*/personalization/v2/players/*/playerloadout status=404"),
       snapshot_call("pd: rank data", "GET " + pd + "/mmr/v1/players/{puuid}",
                     always(neutral({"profile/rank", "profile/account_age", "profile/leaderboard",
                                     "previous_check"},
@@ -442,11 +476,7 @@ std::vector<call_row> matrix_rows() {
                                    {is("profile/account_level", {"0"})}))),
       snapshot_call("pd: contracts", "GET " + pd + "/contracts/v1/contracts/{puuid}",
                     always(neutral({"battlepass"}, {is("battlepass", {"{}"})}))),
-      // Without definitions the battle pass keeps its tier and XP but has no name or schedule.
-      snapshot_call(
-          "pd: contract definitions", "GET " + pd + "/contract-definitions/v2/definitions",
-          always(neutral({"battlepass"}, {nulls_only("battlepass", {"name", "xp_needed_next_tier",
-                                                                    "total_tiers"})}))),
+
       // A failed history leaves out the map images; one without `History` lists no match.
       snapshot_call(
           "pd: match history", "GET " + pd + "/match-history/v1/history/{puuid}",
@@ -456,33 +486,46 @@ std::vector<call_row> matrix_rows() {
                       {is("profile/match_stats/heatmap_map_images", {"{}"})}))),
       snapshot_call("pd: match details", "GET " + pd + "/match-details/v1/matches/*",
                     always(neutral({"profile/match_stats"}, {differs("profile/match_stats")}))),
-      // Without `Seasons` there is no episode: no act is found, silently.
+      // Without `Seasons` there is no episode: no act is found, silently. Without the current
+      // act the battle pass is not known either: the activated agent contract stands in.
       snapshot_call(
           "shared: content", "GET /shared/*/content-service/v3/content",
           unless_wrong_shape(
-              neutral({"profile/account_age", "profile/leaderboard"},
+              neutral({"profile/account_age", "profile/leaderboard", "battlepass"},
                       {printed("  [Episode-Erkennung] Anfrage fehlgeschlagen (evtl. falscher Shard "
-                               "'eu'): ")}),
-              neutral({"profile/account_age", "profile/leaderboard"}))),
+                               "'eu'): "),
+                       is("battlepass", {OMEN_CONTRACT})}),
+              neutral({"profile/account_age", "profile/leaderboard", "battlepass"},
+                      {is("battlepass", {OMEN_CONTRACT})}))),
       // The image host: every link stays a link, and nothing but image data is kept.
-      snapshot_call("images", "GET /images/*",
-                    always(neutral(
-                        {"inventory", "shop", "battlepass", "profile/rank", "profile/rank_history",
-                         "profile/current_loadout", "profile/collection_progress",
-                         "profile/agent_progress", "profile/match_stats", "profile/leaderboard"},
-                        {no_image_embedded()}))),
+      snapshot_call(
+          "images", "GET /images/*",
+          always(neutral({"inventory", "shop", "battlepass", "profile/rank", "profile/rank_history",
+                          "profile/current_loadout", "profile/collection_progress",
+                          "profile/agent_progress", "profile/match_stats", "profile/leaderboard"},
+                         {no_image_embedded()}))),
       // The coach.
       coach_call("coach: entitlements token", "GET /entitlements/v1/token", always(fatal())),
       coach_call("coach: chat session (Riot ID)", "GET /chat/v1/session",
                  always(neutral({"player"}, {is("player/riot_id", {R"("")"})}))),
-      coach_call("coach: version", "GET /catalogue/v1/version", always(fatal()),
-                 {"client_version"}),
-      // Without the list the stored matches are evaluated as before.
+      coach_call("coach: external sessions", "GET /product-session/v1/external-sessions",
+                 always(neutral({}))),
+      with_extra_fault(coach_call("coach: version", "GET /catalogue/v1/version", always(fatal()),
+                                  {"client_version"}),
+                       "GET /product-session/v1/external-sessions status=404"),
+      // Without the list the stored matches are evaluated as before; a 404 is the wrong region.
       coach_call("coach: match history (matches stored)",
-                 "GET " + pd + "/match-history/v1/history/{puuid}", always(neutral({}))),
+                 "GET " + pd + "/match-history/v1/history/{puuid}",
+                 [coach_wrong_region](const fault_column& c) {
+                   return std::string_view(c.switch_text) == "status=404" ? coach_wrong_region
+                                                                          : neutral({});
+                 }),
       coach_call("coach: match history (empty store)",
                  "GET " + pd + "/match-history/v1/history/{puuid}",
-                 always(exactly(empty_overview))),
+                 [coach_wrong_region, empty_overview](const fault_column& c) {
+                   return std::string_view(c.switch_text) == "status=404" ? coach_wrong_region
+                                                                          : exactly(empty_overview);
+                 }),
       coach_call("coach: match details (empty store)", "GET " + pd + "/match-details/v1/matches/*",
                  always(exactly(empty_overview))),
   };
@@ -712,6 +755,7 @@ TEST_P(FaultMatrix, every_call_ends_as_specified) {
     w->server->clear_faults();
     w->server->set_fault(
         emulator::fault::parse(row.method + " " + fill(row.path) + " " + column.switch_text));
+    if (row.extra_fault) w->server->set_fault(emulator::fault::parse(*row.extra_fault));
     w->server->clear_requests();
     std::optional<test_support::scoped_env> short_timeout;
     if (column.time_out) short_timeout.emplace("ZELVO_TIMEOUT_MS", std::to_string(TEST_TIMEOUT_MS));

@@ -123,6 +123,8 @@ TEST_F(RankWorld, ImmortalPlayerSnapshotShowsTheLeaderboardPlace) {
   const json::object& profile = snap.at("profile").as_object();
   const json::object& rank = profile.at("rank").as_object();
   EXPECT_EQ(common::get_string(rank, "current"), "IMMORTAL 2");
+  // Episode 2's tier 23 (Immortal 3 then, on the legacy set) stands above the 25 (Immortal 2) of
+  // a recent act.
   EXPECT_EQ(common::get_string(rank, "peak"), "IMMORTAL 3");
   EXPECT_TRUE(json_equal(rank.at("percentile_estimate"), json::value(98.7)));
   EXPECT_TRUE(json_equal(rank.at("current_tier_num"), json::value(25)));
@@ -192,14 +194,25 @@ TEST_F(RankWorld, ReadersAgainstTheSmallWorld) {
             server->http_base() + "/images/competitivetiers-large/" + newest_set + "-24.png");
   EXPECT_EQ(tiers.at(1).icon, std::nullopt);
 
+  // The peak is episode 1's: tier 22 of its legacy set, Immortal 2 then and above today's
+  // Immortal 1 (24), pictured by its own set.
+  const export_inventory::tier_sets act_sets = export_inventory::get_competitive_tier_sets();
+  const std::string legacy_set = common::get_string(sets.front(), "uuid");
+  const std::string first_act = common::get_string(
+      world_list("catalogue/v1/seasons/competitive.json", "data").at(0), "seasonUuid");
+  EXPECT_EQ(act_sets.for_act(first_act).at(24).name, "RADIANT");
   json::object rank{{"current", "IMMORTAL 1"},
                     {"current_icon", *tiers.at(24).icon},
-                    {"peak", "IMMORTAL 1"},
-                    {"peak_icon", *tiers.at(24).icon},
+                    {"peak", "IMMORTAL 2"},
+                    {"peak_icon", server->http_base() + "/images/competitivetiers-large/" +
+                                      legacy_set + "-22.png"},
                     {"percentile_estimate", 97.8},
                     {"current_tier_num", 24},
                     {"current_rr", own.at("rankedRating")}};
-  EXPECT_TRUE(json_equal(export_inventory::get_rank_info(session, tiers), rank));
+  EXPECT_TRUE(json_equal(export_inventory::get_rank_info(session, act_sets), rank));
+  // By the newest set alone the peak would be today's Immortal 1.
+  EXPECT_EQ(common::get_string(export_inventory::get_rank_info(session, tiers), "peak"),
+            "IMMORTAL 1");
 
   // Two competitive matches of the three, oldest first, dated as the match history has them.
   std::vector<std::string> competitive_dates;
@@ -210,7 +223,7 @@ TEST_F(RankWorld, ReadersAgainstTheSmallWorld) {
           common::format_date_de(common::to_local_ms(common::get_int(m, "GameStartTime"))));
     }
   }
-  const json::array history = export_inventory::get_rank_history(session, tiers);
+  const json::array history = export_inventory::get_rank_history(session, act_sets);
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(common::get_string(history[0], "date"), competitive_dates.at(0));
   EXPECT_EQ(common::get_string(history[1], "date"), competitive_dates.at(1));

@@ -271,9 +271,23 @@ TEST_F(SnapshotShop, RealisticWorldFillsShopWalletLoadoutAndProgress) {
   const json::value store = world_json(pd_file("store/v3/storefront/" + puuid));
   json::object shop;
   json::array daily;
+  // Today's offers at the price the store asks, which is not always the rarity's (the world
+  // makes at least one dearer).
+  bool dearer_than_rarity = false;
   for (const auto& offer : common::get_array(store.at("SkinsPanelLayout"), "SingleItemOffers")) {
-    if (auto item = shop_item(cat, std::string(offer.as_string()))) daily.push_back(*item);
+    auto item = shop_item(cat, std::string(offer.as_string()));
+    if (!item) continue;
+    for (const auto& store_offer :
+         common::get_array(store.at("SkinsPanelLayout"), "SingleItemStoreOffers")) {
+      if (common::get_string(store_offer.at("Rewards").at(0), "ItemID") != offer.as_string())
+        continue;
+      const json::value& cost = store_offer.at("Cost").at(VP);
+      dearer_than_rarity = dearer_than_rarity || cost != item->at("price_vp");
+      (*item)["price_vp"] = cost;
+    }
+    daily.push_back(*item);
   }
+  EXPECT_TRUE(dearer_than_rarity);
   shop["items"] = daily;
   shop["reset_seconds"] =
       store.at("SkinsPanelLayout").at("SingleItemOffersRemainingDurationInSeconds");

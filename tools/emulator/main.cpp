@@ -3,6 +3,8 @@
 //   zelvo-emulator --world DIR [--request-log FILE] [--fault SWITCH]... [--http-port N]
 //                  [--local-port N]
 //   zelvo-emulator --generate DIR --seed N --size small|realistic [--rank immortal|gold]
+//                  [--newer-client] [--loadout-v3-only] [--entitlements typed|by-types]
+//                  [--ends-off-queue]
 //
 // Once serving, it prints the client settings as "export NAME=value" lines and then "ready".
 
@@ -30,7 +32,9 @@ extern "C" void on_signal(int) { g_stop = 1; }
 constexpr const char* USAGE =
     "usage: zelvo-emulator --world DIR [--request-log FILE] [--fault SWITCH]... [--http-port N] "
     "[--local-port N]\n"
-    "       zelvo-emulator --generate DIR --seed N --size small|realistic [--rank immortal|gold]\n";
+    "       zelvo-emulator --generate DIR --seed N --size small|realistic [--rank immortal|gold]\n"
+    "                      [--newer-client] [--loadout-v3-only] [--entitlements typed|by-types]\n"
+    "                      [--ends-off-queue]\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "zelvo-emulator: " << message << "\n" << USAGE;
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
   std::optional<uint64_t> seed;
   std::optional<std::string> size;
   std::string rank = "immortal";
+  std::string entitlements = "typed";
+  emulator::world_options world_options;
   bool have_world = false;
 
   try {
@@ -98,6 +104,14 @@ int main(int argc, char** argv) {
         size = value();
       } else if (arg == "--rank") {
         rank = value();
+      } else if (arg == "--newer-client") {
+        world_options.newer_client = true;
+      } else if (arg == "--loadout-v3-only") {
+        world_options.loadout_v3_only = true;
+      } else if (arg == "--entitlements") {
+        entitlements = value();
+      } else if (arg == "--ends-off-queue") {
+        world_options.ends_off_queue = true;
       } else if (arg == "--help" || arg == "-h") {
         std::cout << USAGE;
         return 0;
@@ -116,11 +130,18 @@ int main(int argc, char** argv) {
       return usage_error("--generate needs --size small|realistic");
     }
     if (rank != "immortal" && rank != "gold") return usage_error("--rank is immortal or gold");
+    if (entitlements != "typed" && entitlements != "by-types") {
+      return usage_error("--entitlements is typed or by-types");
+    }
+    world_options.rank =
+        rank == "gold" ? emulator::player_rank::gold : emulator::player_rank::immortal;
+    world_options.entitlements = entitlements == "by-types" ? emulator::entitlements_form::by_types
+                                                            : emulator::entitlements_form::typed;
     try {
       emulator::generate_world(
           *generate_dir, *seed,
           *size == "small" ? emulator::world_size::small : emulator::world_size::realistic,
-          rank == "gold" ? emulator::player_rank::gold : emulator::player_rank::immortal);
+          world_options);
     } catch (const std::exception& e) {
       std::cerr << "zelvo-emulator: cannot write the world: " << e.what() << "\n";
       return 1;

@@ -84,6 +84,12 @@ std::optional<net::http_response> check_service_headers(const route_context& ctx
   if (!version || common::trim(*version).empty()) {
     return error_response(400, "BAD_PARAMETER", "X-Riot-ClientVersion is missing");
   }
+  // The services know the running patch only: a client that sends another version (the
+  // catalogue's lags behind a new patch) is refused.
+  if (!ctx.player.client_version.empty() && *version != ctx.player.client_version) {
+    return error_response(404, "UNKNOWN_CONTENT_VERSION",
+                          "content version " + *version + " is not known");
+  }
   return std::nullopt;
 }
 
@@ -224,6 +230,50 @@ boost::json::object chat_session_answer(const world_player& p) {
   return o;
 }
 
+// The running clients of the local API: the Riot Client itself and the game, whose launch
+// arguments name the region it was started for and whose version is the running patch.
+boost::json::object external_sessions_answer(const world_player& p) {
+  boost::json::object riot_client;
+  riot_client["exitCode"] = 0;
+  riot_client["exitReason"] = nullptr;
+  riot_client["isInternal"] = true;
+  riot_client["launchConfiguration"] =
+      boost::json::object{{"arguments", boost::json::array()},
+                          {"executable", "C:/Riot Games/Riot Client/RiotClientServices.exe"},
+                          {"locale", nullptr},
+                          {"voiceLocale", nullptr},
+                          {"workingDirectory", "C:/Riot Games/Riot Client"}};
+  riot_client["patchlineFullName"] = "riot_client";
+  riot_client["patchlineId"] = "";
+  riot_client["phase"] = "None";
+  riot_client["productId"] = "riot_client";
+  riot_client["version"] = "108.0.0.2617.4923";
+
+  boost::json::array arguments{
+      "-ares-deployment=" + p.region, "-config-endpoint=https://shared." + p.region + ".a.pvp.net",
+      "-riotclient-auth-token=<hidden>", "-subject=" + p.puuid, "-user=" + p.puuid};
+  boost::json::object game;
+  game["exitCode"] = 0;
+  game["exitReason"] = nullptr;
+  game["isInternal"] = false;
+  game["launchConfiguration"] =
+      boost::json::object{{"arguments", std::move(arguments)},
+                          {"executable", "C:/Riot Games/VALORANT/live/VALORANT.exe"},
+                          {"locale", "de_DE"},
+                          {"voiceLocale", nullptr},
+                          {"workingDirectory", "C:/Riot Games/VALORANT/live"}};
+  game["patchlineFullName"] = "VALORANT";
+  game["patchlineId"] = "live";
+  game["phase"] = "Idle";
+  game["productId"] = "valorant";
+  game["version"] = p.client_version;
+
+  boost::json::object o;
+  o["host_app"] = std::move(riot_client);
+  o["4f0c9a2e-6d1b-4b7e-9a53-0e2f8c1d7b64"] = std::move(game);
+  return o;
+}
+
 }  // namespace
 
 net::http_response error_response(int status, std::string_view code, std::string_view message) {
@@ -270,6 +320,8 @@ net::http_response answer_local_api(const route_context& ctx, const net::http_re
     return net::http_response::json(200, to_json_utf8(token_answer(ctx.player)));
   if (path == "/chat/v1/session")
     return net::http_response::json(200, to_json_utf8(chat_session_answer(ctx.player)));
+  if (path == "/product-session/v1/external-sessions")
+    return net::http_response::json(200, to_json_utf8(external_sessions_answer(ctx.player)));
   return not_found(path);
 }
 

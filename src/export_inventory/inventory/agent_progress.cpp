@@ -19,9 +19,10 @@ json::array get_owned_agent_ids(const client::session& session) {
   if (session.puuid().empty()) return {};
   // The agent count only enriches the profile; without the list the starters still count.
   try {
-    return entitlement_item_ids(session.pd_get("/store/v1/entitlements/" +
-                                               client::path_segment(session.puuid()) + "/" +
-                                               client::path_segment(AGENT_ITEM_TYPE)));
+    return entitlement_item_ids(
+        session.pd_get("/store/v1/entitlements/" + client::path_segment(session.puuid()) + "/" +
+                       client::path_segment(AGENT_ITEM_TYPE)),
+        AGENT_ITEM_TYPE);
   } catch (const std::exception&) {
     return {};
   }

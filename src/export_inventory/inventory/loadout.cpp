@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "client/service_urls.h"
+#include "common/errors.h"
 #include "common/json.h"
 #include "export_inventory/inventory/skin_name.h"
 
@@ -59,13 +60,24 @@ json::object current_loadout_from(const json::value& answer, const json::object&
   }
 
   json::array sprays;
-  for (const json::value& spray : common::get_array(answer, "Sprays")) {
-    const json::value* entry = entry_of(spray_catalog, spray, "SprayID");
-    if (entry == nullptr) continue;
+  auto add_spray = [&](const json::value* entry) {
+    if (entry == nullptr) return;
     json::object item;
     item["name"] = member_text_or_null(entry, "displayName");
     item["icon"] = member_text_or_null(entry, "displayIcon");
     sprays.push_back(std::move(item));
+  };
+  const json::value* own_sprays = common::find_field(answer, "Sprays");
+  if (own_sprays != nullptr && own_sprays->is_array()) {
+    for (const json::value& spray : own_sprays->get_array()) {
+      add_spray(entry_of(spray_catalog, spray, "SprayID"));
+    }
+  } else {
+    // The newer loadout lists sprays among its expressions, beside other kinds.
+    for (const json::value& expression : common::get_array(answer, "ActiveExpressions")) {
+      if (common::find_text(expression, "TypeID") != SPRAY_EXPRESSION_TYPE) continue;
+      add_spray(entry_of(spray_catalog, expression, "AssetID"));
+    }
   }
 
   const json::object& identity = common::get_object(answer, "Identity");
@@ -90,8 +102,15 @@ json::object get_current_loadout(const client::session& session,
   if (session.puuid().empty()) return {};
   // The loadout only enriches the profile; an unreadable one must not cost the snapshot.
   try {
-    const json::value answer = session.pd_get(
-        "/personalization/v2/players/" + client::path_segment(session.puuid()) + "/playerloadout");
+    const std::string player = client::path_segment(session.puuid());
+    json::value answer;
+    try {
+      answer = session.pd_get("/personalization/v2/players/" + player + "/playerloadout");
+    } catch (const common::RequestError& failure) {
+      // The newer version took over the loadout; v2 may be gone.
+      if (failure.status() != 404) throw;
+      answer = session.pd_get("/personalization/v3/players/" + player + "/playerloadout");
+    }
     return current_loadout_from(answer, skin_level_catalog, skin_data, card_catalog, title_catalog,
                                 spray_catalog);
   } catch (const std::exception&) {

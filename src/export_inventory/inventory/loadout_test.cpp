@@ -87,5 +87,35 @@ TEST(CurrentLoadoutFrom, MissingPartsGiveEmptyListsAndNulls) {
   }
 }
 
+// The newer loadout lists sprays among its expressions; `Sprays`, where present, still decides.
+TEST(CurrentLoadoutFrom, SpraysFromTheNewerExpressions) {
+  struct row {
+    const char* answer;
+    const char* sprays;
+  };
+  const row rows[] = {
+      {R"({"ActiveExpressions": [
+          {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "AssetID": "spray-1"},
+          {"TypeID": "03a572de-4234-31ed-d344-ababa488f981", "AssetID": "spray-2"},
+          {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "AssetID": "unknown-spray"},
+          {"AssetID": "spray-2"}, 7, null,
+          {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "AssetID": "spray-2"}]})",
+       R"([{"name": "GG", "icon": "gg.png"}, {"name": "Ohne Bild", "icon": null}])"},
+      {R"({"Sprays": [{"SprayID": "spray-2"}], "ActiveExpressions": [
+          {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "AssetID": "spray-1"}]})",
+       R"([{"name": "Ohne Bild", "icon": null}])"},
+      {R"({"Sprays": [], "ActiveExpressions": [
+          {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "AssetID": "spray-1"}]})",
+       "[]"},
+      {R"({"Sprays": null, "ActiveExpressions": [
+          {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475", "AssetID": "spray-1"}]})",
+       R"([{"name": "GG", "icon": "gg.png"}])"},
+      {R"({"ActiveExpressions": {"TypeID": "d5f120f8-ff8c-4aac-92ea-f2b5acbe9475"}})", "[]"},
+  };
+  for (const row& r : rows) {
+    EXPECT_TRUE(json_equal(loadout_of(r.answer).at("sprays"), parse_json(r.sprays))) << r.answer;
+  }
+}
+
 }  // namespace
 }  // namespace export_inventory

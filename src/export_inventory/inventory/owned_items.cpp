@@ -162,8 +162,20 @@ std::string catalogue_cache_key(const item_type& type) {
   return std::string(type.key) + "_" + client::LANG;
 }
 
-json::array entitlement_item_ids(const json::value& answer) {
-  const json::array& entitlements = common::require_array(answer, "Entitlements");
+json::array entitlement_item_ids(const json::value& answer, std::string_view type_id) {
+  const json::value* typed = &answer;
+  if (common::find_field(answer, "Entitlements") == nullptr) {
+    // The other documented form: one entry per item type.
+    typed = nullptr;
+    for (const json::value& entry : common::get_array(answer, "EntitlementsByTypes")) {
+      if (common::find_text(entry, "ItemTypeID") == type_id) {
+        typed = &entry;
+        break;
+      }
+    }
+    if (typed == nullptr) throw std::runtime_error("Feld 'Entitlements' fehlt");
+  }
+  const json::array& entitlements = common::require_array(*typed, "Entitlements");
   json::array ids;
   ids.reserve(entitlements.size());
   for (const json::value& entitlement : entitlements) {
@@ -172,13 +184,21 @@ json::array entitlement_item_ids(const json::value& answer) {
   return ids;
 }
 
-json::object get_owned_items(const client::session& session) {
+json::object get_owned_items(const client::session& session,
+                             const first_read_check& on_first_failure) {
   const std::string puuid = client::path_segment(session.puuid());
   json::object owned;
   owned.reserve(ITEM_TYPES.size());
   for (const item_type& type : ITEM_TYPES) {
     const std::string path = "/store/v1/entitlements/" + puuid + "/" + std::string(type.type_id);
-    owned.emplace(type.key, entitlement_item_ids(session.pd_get(path, 10)));
+    json::value answer;
+    try {
+      answer = session.pd_get(path, 10);
+    } catch (const common::RequestError& failure) {
+      if (owned.empty() && on_first_failure) on_first_failure(failure);
+      throw;
+    }
+    owned.emplace(type.key, entitlement_item_ids(answer, type.type_id));
   }
   return owned;
 }

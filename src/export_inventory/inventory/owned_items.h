@@ -11,12 +11,14 @@
 #include <boost/json/value.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "client/session.h"
+#include "common/errors.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
 
 namespace export_inventory {
@@ -41,15 +43,25 @@ std::string catalogue_cache_key(const item_type& type);
 
 // --- owned items -------------------------------------------------------------------------------
 
-// The `ItemID` of every element of `Entitlements`, in order, duplicates kept. Throws
-// std::runtime_error when `Entitlements` is not an array or an element has no text `ItemID`.
-boost::json::array entitlement_item_ids(const boost::json::value& answer);
+// The `ItemID` of every element of the answer's entitlements, in order, duplicates kept. The typed
+// path answers in one of two forms: {ItemTypeID, Entitlements: [...]}, read when `Entitlements` is
+// present, or {EntitlementsByTypes: [{ItemTypeID, Entitlements: [...]}, ...]}, where the entry
+// whose `ItemTypeID` is `type_id` counts. Throws std::runtime_error when neither form holds an
+// `Entitlements` array (no entry of the type asked for included) or an element has no text
+// `ItemID`.
+boost::json::array entitlement_item_ids(const boost::json::value& answer,
+                                        std::string_view type_id = {});
+
+// Called with the failure of the first request (the first category) before it is let through; it
+// may throw a failure of its own instead.
+using first_read_check = std::function<void(const common::RequestError&)>;
 
 // The owned-items record: category key -> array of item ids, for every category of ITEM_TYPES in
 // order. One GET /store/v1/entitlements/{puuid}/{type_id} per category on the player-data service
 // through `session` (its header set), 10 s time-out. Every failure (common::RequestError, a
 // missing `Entitlements` or `ItemID`) is let through: there is no partial inventory.
-boost::json::object get_owned_items(const client::session& session);
+boost::json::object get_owned_items(const client::session& session,
+                                    const first_read_check& on_first_failure = {});
 
 // --- valuation ---------------------------------------------------------------------------------
 

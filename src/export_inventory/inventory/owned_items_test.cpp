@@ -223,6 +223,38 @@ TEST(OwnedItems, EntitlementItemIdsKeepOrderAndDuplicates) {
                std::runtime_error);
 }
 
+TEST(OwnedItems, EntitlementsInEitherDocumentedForm) {
+  struct row {
+    const char* answer;
+    const char* ids;  // nullptr: throws
+  };
+  const row rows[] = {
+      {R"({"ItemTypeID": "t", "Entitlements": [{"ItemID": "a"}]})", R"(["a"])"},
+      // One entry per type: the one asked for, wherever it stands.
+      {R"({"EntitlementsByTypes": [{"ItemTypeID": "other", "Entitlements": [{"ItemID": "x"}]},
+          {"ItemTypeID": "t", "Entitlements": [{"ItemID": "b"}, {"ItemID": "b"}]}]})",
+       R"(["b", "b"])"},
+      // `Entitlements` present wins over the other form.
+      {R"({"Entitlements": [{"ItemID": "a"}], "EntitlementsByTypes": [{"ItemTypeID": "t",
+          "Entitlements": [{"ItemID": "b"}]}]})",
+       R"(["a"])"},
+      {R"({"EntitlementsByTypes": [{"ItemTypeID": "t", "Entitlements": []}]})", "[]"},
+      {R"({"EntitlementsByTypes": [{"ItemTypeID": "other", "Entitlements": []}]})", nullptr},
+      {R"({"EntitlementsByTypes": [7, {"ItemTypeID": "t", "Entitlements": null}]})", nullptr},
+      {R"({"EntitlementsByTypes": {"t": []}})", nullptr},
+      {R"({"EntitlementsByTypes": null})", nullptr},
+      {"[]", nullptr},
+  };
+  for (const row& r : rows) {
+    if (r.ids == nullptr) {
+      EXPECT_THROW(entitlement_item_ids(parse_json(r.answer), "t"), std::runtime_error) << r.answer;
+    } else {
+      EXPECT_EQ(common::to_json_compact(entitlement_item_ids(parse_json(r.answer), "t")), r.ids)
+          << r.answer;
+    }
+  }
+}
+
 TEST(OwnedItems, CatalogueCacheKeys) {
   std::vector<std::string> keys;
   for (const item_type& type : ITEM_TYPES) keys.push_back(catalogue_cache_key(type));

@@ -63,6 +63,33 @@ std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars) {
   return pos;
 }
 
+// The VP price of the daily offer of `item_id` among the panel's store offers; nullopt when the
+// panel gives none.
+std::optional<int64_t> daily_offer_price(const json::object& panel, std::string_view item_id) {
+  const json::array& offers = common::get_array(panel, "SingleItemStoreOffers");
+  const json::value* offer = nullptr;
+  for (const json::value& candidate : offers) {
+    const json::array& rewards = common::get_array(candidate, "Rewards");
+    if (!rewards.empty() && common::find_text(rewards.front(), "ItemID") == item_id) {
+      offer = &candidate;
+      break;
+    }
+  }
+  if (offer == nullptr) {
+    for (const json::value& candidate : offers) {
+      if (common::find_text(candidate, "OfferID") == item_id) {
+        offer = &candidate;
+        break;
+      }
+    }
+  }
+  if (offer == nullptr) return std::nullopt;
+  const json::value* amount = vp_amount(common::find_field(*offer, "Cost"));
+  const std::optional<int64_t> price = amount != nullptr ? common::to_int(*amount) : std::nullopt;
+  if (!price || *price < 0) return std::nullopt;
+  return price;
+}
+
 json::object inactive_night_market() {
   json::object night_market;
   night_market["active"] = false;
@@ -146,7 +173,14 @@ json::object daily_shop_from(const json::value& answer, const store_lookups& loo
   json::array items;
   for (const json::value& offer : common::get_array(panel, "SingleItemOffers")) {
     if (!offer.is_string()) continue;
-    if (auto item = build_item(offer.get_string(), lookups)) items.push_back(std::move(*item));
+    std::optional<json::object> item = build_item(offer.get_string(), lookups);
+    if (!item) continue;
+    // Today's offers carry their own price, which differs within a rarity; the table only
+    // stands in where the store gives none.
+    if (std::optional<int64_t> price = daily_offer_price(panel, offer.get_string())) {
+      (*item)["price_vp"] = *price;
+    }
+    items.push_back(std::move(*item));
   }
 
   json::object shop;

@@ -41,8 +41,11 @@ std::optional<boost::json::object> build_item(std::string_view item_id,
                                               const store_lookups& lookups);
 
 // The store front record {items, reset_seconds, night_market} of one store front answer. Offers
-// that build_item() does not know are left out. `night_market` is {active: true, items,
-// reset_seconds} when at least one bonus offer is known, else {active: false, items: [],
+// that build_item() does not know are left out. A daily item's `price_vp` is the price the player
+// would pay: the VP amount (a whole number of 0 or more) of the `Cost` of its offer in
+// `SkinsPanelLayout.SingleItemStoreOffers` (the first whose first reward's `ItemID`, else whose
+// `OfferID`, is the item's id), else build_item()'s table price. `night_market` is {active: true,
+// items, reset_seconds} when at least one bonus offer is known, else {active: false, items: [],
 // reset_seconds: 0}; a Night Market item is a shop item followed by original_price_vp (the VP
 // amount of the offer's `Cost`, else the item's price_vp), discounted_price_vp (the VP amount of
 // `DiscountCosts`, else the original price) and discount_percent (`DiscountPercent`, else 0).

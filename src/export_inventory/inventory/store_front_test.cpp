@@ -202,5 +202,51 @@ TEST(ShopFailure, ErrorStatusShowsTheBodyElseTheDescription) {
   }
 }
 
+// Today's offers at their own price: the offer is found by its first reward, else its id; a
+// price that is no whole number of 0 or more leaves the rarity's.
+TEST(DailyShopFrom, DailyOffersAtTheStoresOwnPrice) {
+  struct row {
+    const char* label;
+    const char* store_offer;  // the one entry of SingleItemStoreOffers
+    int64_t price;
+  };
+  const char* VP = "85ad13f7-3d1b-5128-9eb2-7cd8ee0b5741";
+  const row rows[] = {
+      {"by_reward",
+       R"({"OfferID": "x", "Rewards": [{"ItemID": "spectre-1"}], "Cost": {"VP": 1975}})", 1975},
+      {"by_offer_id", R"({"OfferID": "spectre-1", "Cost": {"VP": 1875}})", 1875},
+      {"whole_double", R"({"OfferID": "spectre-1", "Cost": {"VP": 2075.0}})", 2075},
+      {"free", R"({"OfferID": "spectre-1", "Cost": {"VP": 0}})", 0},
+      {"no_cost", R"({"OfferID": "spectre-1"})", 1775},
+      {"other_currency", R"({"OfferID": "spectre-1", "Cost": {"other": 5}})", 1775},
+      {"text_price", R"({"OfferID": "spectre-1", "Cost": {"VP": "1975"}})", 1775},
+      {"negative", R"({"OfferID": "spectre-1", "Cost": {"VP": -5}})", 1775},
+      {"huge", R"({"OfferID": "spectre-1", "Cost": {"VP": 1e300}})", 1775},
+      {"another_offer", R"({"OfferID": "vandal-1", "Cost": {"VP": 99}})", 1775},
+      {"not_an_object", "7", 1775},
+  };
+  for (const row& r : rows) {
+    std::string offer = r.store_offer;
+    for (std::size_t at; (at = offer.find("\"VP\"")) != std::string::npos;)
+      offer.replace(at, 4, std::string("\"") + VP + "\"");
+    const json::object shop =
+        daily_shop_from(parse_json(R"({"SkinsPanelLayout": {"SingleItemOffers": ["spectre-1"],
+                       "SingleItemStoreOffers": [)" +
+                                   offer + "]}}"),
+                        LOOKUPS);
+    EXPECT_TRUE(json_equal(shop.at("items").at(0).at("price_vp"), json::value(r.price))) << r.label;
+  }
+  // The Night Market's items keep the rarity's price beside the offer's own.
+  const json::object shop = daily_shop_from(parse_json(R"({"SkinsPanelLayout": {
+      "SingleItemOffers": [], "SingleItemStoreOffers": [{"OfferID": "spectre-1",
+      "Cost": {"85ad13f7-3d1b-5128-9eb2-7cd8ee0b5741": 1}}]}, "BonusStore": {"BonusStoreOffers": [
+      {"Offer": {"Rewards": [{"ItemID": "spectre-1"}],
+                 "Cost": {"85ad13f7-3d1b-5128-9eb2-7cd8ee0b5741": 2000}}}]}})"),
+                                            LOOKUPS);
+  const json::value& night = shop.at("night_market").at("items").at(0);
+  EXPECT_TRUE(json_equal(night.at("price_vp"), json::value(1775)));
+  EXPECT_TRUE(json_equal(night.at("original_price_vp"), json::value(2000)));
+}
+
 }  // namespace
 }  // namespace export_inventory

@@ -4,8 +4,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "client/response_cache.h"
 #include "client/service_urls.h"
 #include "common/json.h"
+#include "export_inventory/ranking/seasons.h"
 
 namespace export_inventory {
 
@@ -39,7 +41,39 @@ int64_t account_level_from(const json::value& answer) {
   return number_or(progress->get_object(), "Level", 0);
 }
 
-std::optional<chosen_contract> choose_contract(const json::value& contracts) {
+std::optional<std::string> battle_pass_definition_id(const json::value& contract_list,
+                                                     const std::optional<std::string>& act) {
+  if (!act) return std::nullopt;
+  for (const json::value& entry : common::get_array(contract_list, "data")) {
+    const json::object& content = common::get_object(entry, "content");
+    if (common::find_text(content, "relationType") != std::optional<std::string_view>("Season") ||
+        common::find_text(content, "relationUuid") != std::optional<std::string_view>(*act)) {
+      continue;
+    }
+    if (auto uuid = common::find_text(entry, "uuid")) return std::string(*uuid);
+  }
+  return std::nullopt;
+}
+
+std::optional<json::array> contract_schedule_from(const json::value& entry) {
+  const json::value* chapters =
+      common::find_field(common::get_object(entry, "content"), "chapters");
+  if (chapters == nullptr || !chapters->is_array()) return std::nullopt;
+  json::array schedule;
+  schedule.push_back(0);
+  for (const json::value& chapter : chapters->get_array()) {
+    const json::value* levels = common::find_field(chapter, "levels");
+    if (levels == nullptr || !levels->is_array()) return std::nullopt;
+    for (const json::value& level : levels->get_array()) {
+      const json::value* xp = common::find_field(level, "xp");
+      schedule.push_back(xp != nullptr && common::is_number(*xp) ? *xp : json::value(nullptr));
+    }
+  }
+  return schedule;
+}
+
+std::optional<chosen_contract> choose_contract(const json::value& contracts,
+                                               const std::optional<std::string>& battle_pass_id) {
   if (!contracts.is_object()) throw std::runtime_error("Verträge sind kein Objekt");
   const json::value* list = common::find_field(contracts, "Contracts");
   if (list == nullptr) return std::nullopt;
@@ -50,12 +84,14 @@ std::optional<chosen_contract> choose_contract(const json::value& contracts) {
 
   const json::object* chosen = nullptr;
   std::optional<std::string> definition_id;
+  // The current act's pass first: the activated contract is usually an agent contract.
   const std::optional<std::string> active = text_member(contracts, "ActiveSpecialContract");
-  if (active && !active->empty()) {
+  for (const std::optional<std::string>& wanted : {battle_pass_id, active}) {
+    if (chosen != nullptr || !wanted || wanted->empty()) continue;
     for (const json::value& entry : list->get_array()) {
-      if (text_member(entry, "ContractDefinitionID") == active) {
+      if (text_member(entry, "ContractDefinitionID") == wanted) {
         chosen = &entry.get_object();
-        definition_id = active;
+        definition_id = wanted;
         break;
       }
     }
@@ -77,30 +113,24 @@ std::optional<chosen_contract> choose_contract(const json::value& contracts) {
                          number_or(*chosen, "ProgressionTowardsNextLevel", 0)};
 }
 
-json::object battlepass_from(const chosen_contract& contract, const json::value* definitions) {
+json::object battlepass_from(const chosen_contract& contract, const json::value* contract_list) {
   json::value name = nullptr;
   json::value xp_needed_next_tier = nullptr;
   json::value total_tiers = nullptr;
 
-  // Walked in order; a definition of an unexpected form ends the walk with what was set so far.
-  if (contract.definition_id && definitions != nullptr && definitions->is_array()) {
-    for (const json::value& definition : definitions->get_array()) {
-      if (!definition.is_object()) break;
-      if (text_member(definition, "ID") != contract.definition_id) continue;
-      if (const json::value* n = common::find_field(definition, "Name"); n && n->is_string()) {
-        name = n->get_string();
-      }
-      const json::value* schedule = common::find_field(definition, "ProgressionSchedule");
-      const json::value* deltas =
-          schedule ? common::find_field(*schedule, "ProgressionDeltaPerLevel") : nullptr;
-      if (deltas != nullptr && deltas->is_array() && !deltas->get_array().empty()) {
-        const json::array& per_level = deltas->get_array();
-        const auto length = static_cast<int64_t>(per_level.size());
+  if (contract.definition_id && contract_list != nullptr) {
+    for (const json::value& entry : common::get_array(*contract_list, "data")) {
+      if (text_member(entry, "uuid") != contract.definition_id) continue;
+      if (auto n = common::find_text(entry, "displayName")) name = json::string(*n);
+      // [0] and the XP of every level, as the service's own schedule was written: so the
+      // level reached indexes the XP of the level it works towards.
+      if (std::optional<json::array> per_level = contract_schedule_from(entry)) {
+        const auto length = static_cast<int64_t>(per_level->size());
         total_tiers = length - 1;
         const int64_t next = contract.tier + 1;
         if (next >= 0 && next < length) {
           if (std::optional<int64_t> xp =
-                  common::to_int(per_level[static_cast<std::size_t>(next)])) {
+                  common::to_int((*per_level)[static_cast<std::size_t>(next)])) {
             xp_needed_next_tier = *xp;
           }
         }
@@ -129,22 +159,33 @@ int64_t get_account_level(const client::session& session) {
 }
 
 json::object get_battlepass_progress(const client::session& session) {
-  std::optional<chosen_contract> contract;
+  json::value contracts;
   try {
     if (session.puuid().empty()) return {};
-    contract = choose_contract(
-        session.pd_get("/contracts/v1/contracts/" + client::path_segment(session.puuid())));
+    contracts = session.pd_get("/contracts/v1/contracts/" + client::path_segment(session.puuid()));
+    if (!choose_contract(contracts)) return {};
   } catch (const std::exception&) {
     return {};
   }
-  if (!contract) return {};
-  std::optional<json::value> definitions;
+  std::optional<json::value> contract_list;
   try {
-    definitions = session.pd_get("/contract-definitions/v2/definitions", 15);
+    contract_list = client::_cached_get_json(
+        client::catalogue_url(std::string("/v1/contracts?language=") + client::LANG),
+        std::string("contracts_") + client::LANG);
   } catch (const std::exception&) {
-    // The tier and its progress are still worth showing without the definitions.
+    // The tier and its progress are still worth showing without the catalogue's list.
   }
-  return battlepass_from(*contract, definitions ? &*definitions : nullptr);
+  std::optional<std::string> pass_id;
+  if (contract_list)
+    pass_id = battle_pass_definition_id(*contract_list, get_current_act_id(session));
+  std::optional<chosen_contract> contract;
+  try {
+    contract = choose_contract(contracts, pass_id);
+  } catch (const std::exception&) {
+    return {};  // the pass's own entry is malformed
+  }
+  if (!contract) return {};
+  return battlepass_from(*contract, contract_list ? &*contract_list : nullptr);
 }
 
 }  // namespace export_inventory

@@ -88,58 +88,126 @@ TEST(ChooseContract, MalformedContractsThrow) {
   }
 }
 
-// A 56-entry schedule as the battle passes have: entry i is what tier i needs.
-std::string definitions_with_pass() {
-  std::string deltas = "0";
-  for (int i = 1; i <= 55; ++i) deltas += ", " + std::to_string(2000 + i);
-  return R"([{"ID": "event", "Name": "Eventpass", "ProgressionSchedule":
-               {"ProgressionDeltaPerLevel": [0, 5000]}},
-             {"ID": "pass", "Name": "Battlepass – V25 Akt III", "ProgressionSchedule":
-               {"ProgressionDeltaPerLevel": [)" +
-         deltas + R"(]}},
-             {"ID": "pass", "Name": "second definition of the same id"}])";
+// The catalogue's contract list: an event pass, the current act's pass (55 levels in 11 chapters,
+// level i needing 2000 + i XP), the previous act's pass, an agent contract, and a second entry of
+// the pass's uuid.
+std::string contract_list() {
+  std::string chapters;
+  for (int chapter = 0; chapter < 11; ++chapter) {
+    std::string levels;
+    for (int l = 1; l <= 5; ++l) {
+      levels += std::string(l > 1 ? ", " : "") + R"({"xp": )" +
+                std::to_string(2000 + chapter * 5 + l) + "}";
+    }
+    chapters += std::string(chapter > 0 ? ", " : "") + R"({"isEpilogue": )" +
+                (chapter == 10 ? "true" : "false") + R"(, "levels": [)" + levels + "]}";
+  }
+  return R"({"status": 200, "data": [
+    {"uuid": "event", "displayName": "Eventpass",
+     "content": {"relationType": "Event", "relationUuid": "act-3",
+                 "chapters": [{"levels": [{"xp": 5000}]}]}},
+    {"uuid": "pass", "displayName": "Battlepass – V25 Akt III",
+     "content": {"relationType": "Season", "relationUuid": "act-3", "chapters": [)" +
+         chapters + R"(]}},
+    {"uuid": "old-pass", "displayName": "Battlepass – V25 Akt II",
+     "content": {"relationType": "Season", "relationUuid": "act-2", "chapters": []}},
+    {"uuid": "omen", "displayName": "Omen – Vertrag",
+     "content": {"relationType": "Agent", "relationUuid": "act-3",
+                 "chapters": [{"levels": [{"xp": 1000}, {"xp": 2500}]}]}},
+    {"uuid": "pass", "displayName": "second entry of the same uuid"}]})";
 }
 
-TEST(Battlepass, TiersAndNextThresholdFromTheSchedule) {
-  const json::value definitions = parse_json(definitions_with_pass());
-  EXPECT_TRUE(json_equal(battlepass_from({"pass", 10, 1200}, &definitions),
+TEST(BattlePassDefinition, TheCurrentActsSeasonContract) {
+  const json::value list = parse_json(contract_list());
+  EXPECT_EQ(battle_pass_definition_id(list, std::string("act-3")), "pass");  // not the event
+  EXPECT_EQ(battle_pass_definition_id(list, std::string("act-2")), "old-pass");
+  EXPECT_EQ(battle_pass_definition_id(list, std::string("act-9")), std::nullopt);
+  EXPECT_EQ(battle_pass_definition_id(list, std::nullopt), std::nullopt);
+  for (const char* answer : {"null", "[]", R"({"data": {}})", R"({"data": [7, null]})",
+                             R"({"data": [{"uuid": 5, "content": {"relationType": "Season",
+                                 "relationUuid": "act-3"}}]})",
+                             R"({"data": [{"uuid": "x", "content": "Season"}]})"}) {
+    EXPECT_EQ(battle_pass_definition_id(parse_json(answer), std::string("act-3")), std::nullopt)
+        << answer;
+  }
+}
+
+TEST(ChooseContract, TheCurrentPassBeforeTheActivatedAgentContract) {
+  const json::value contracts = parse_json(R"({"ActiveSpecialContract": "omen", "Contracts": [
+      {"ContractDefinitionID": "old-pass", "ProgressionLevelReached": 55},
+      {"ContractDefinitionID": "omen", "ProgressionLevelReached": 7},
+      {"ContractDefinitionID": "pass", "ProgressionLevelReached": 34,
+       "ProgressionTowardsNextLevel": 2150}]})");
+  const auto pass = choose_contract(contracts, std::string("pass"));
+  ASSERT_TRUE(pass.has_value());
+  EXPECT_EQ(pass->definition_id, "pass");
+  EXPECT_EQ(pass->tier, 34);
+  EXPECT_EQ(pass->xp_into_tier, 2150);
+  // A pass the player has no contract for, or none named: the activated contract as before.
+  for (const std::optional<std::string>& id :
+       {std::optional<std::string>("event"), std::optional<std::string>()}) {
+    const auto fallback = choose_contract(contracts, id);
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(fallback->definition_id, "omen");
+  }
+}
+
+TEST(Battlepass, TiersAndNextThresholdFromTheCatalogueChapters) {
+  const json::value list = parse_json(contract_list());
+  EXPECT_TRUE(json_equal(battlepass_from({"pass", 10, 1200}, &list),
                          parse_json(R"({"name": "Battlepass – V25 Akt III", "tier": 10,
                                         "xp_into_tier": 1200, "xp_needed_next_tier": 2011,
                                         "total_tiers": 55})")));
   // At the last tier there is no next one.
-  EXPECT_TRUE(json_equal(battlepass_from({"pass", 55, 0}, &definitions),
+  EXPECT_TRUE(json_equal(battlepass_from({"pass", 55, 0}, &list),
                          parse_json(R"({"name": "Battlepass – V25 Akt III", "tier": 55,
                                         "xp_into_tier": 0, "xp_needed_next_tier": null,
                                         "total_tiers": 55})")));
+  // No chapters: no levels, the pass at tier 0 of 0.
+  EXPECT_TRUE(json_equal(battlepass_from({"old-pass", 0, 0}, &list),
+                         parse_json(R"({"name": "Battlepass – V25 Akt II", "tier": 0,
+                                        "xp_into_tier": 0, "xp_needed_next_tier": null,
+                                        "total_tiers": 0})")));
+  EXPECT_TRUE(json_equal(battlepass_from({"omen", 1, 0}, &list),
+                         parse_json(R"({"name": "Omen – Vertrag", "tier": 1, "xp_into_tier": 0,
+                                        "xp_needed_next_tier": 2500, "total_tiers": 2})")));
 }
 
-TEST(Battlepass, MissingOrUnusableDefinitionsLeaveTheRestNull) {
+TEST(Battlepass, MissingOrUnusableCatalogueEntriesLeaveTheRestNull) {
   const json::value tier_only = parse_json(R"({"name": null, "tier": 4, "xp_into_tier": 90,
                                               "xp_needed_next_tier": null, "total_tiers": null})");
   const chosen_contract contract{"pass", 4, 90};
-  // Failed definitions request.
+  // Failed catalogue request.
   EXPECT_TRUE(json_equal(battlepass_from(contract, nullptr), tier_only));
-  // Definitions of another form, or without this contract.
-  for (const char* answer : {R"({"Definitions": []})", R"([{"ID": "other", "Name": "x"}])",
-                             R"([7, {"ID": "pass", "Name": "after a bad entry"}])"}) {
-    const json::value definitions = parse_json(answer);
-    EXPECT_TRUE(json_equal(battlepass_from(contract, &definitions), tier_only)) << answer;
+  // A list of another form, or without this contract.
+  for (const char* answer : {R"({"data": {}})", R"([{"uuid": "pass"}])",
+                             R"({"data": [{"uuid": "other", "displayName": "x"}]})",
+                             R"({"data": [7, {"uuid": "pass", "displayName": 3}]})"}) {
+    const json::value list = parse_json(answer);
+    EXPECT_TRUE(json_equal(battlepass_from(contract, &list), tier_only)) << answer;
   }
-  // The contract's definition with an empty, missing or unusable schedule keeps its name.
-  for (
-      const char* answer :
-      {R"([{"ID": "pass", "Name": "Pass", "ProgressionSchedule": {"ProgressionDeltaPerLevel": []}}])",
-       R"([{"ID": "pass", "Name": "Pass"}])",
-       R"([{"ID": "pass", "Name": "Pass", "ProgressionSchedule": 12}])"}) {
-    const json::value definitions = parse_json(answer);
-    EXPECT_TRUE(json_equal(battlepass_from(contract, &definitions),
+  // The contract's entry with missing or unusable chapters keeps its name.
+  for (const char* answer :
+       {R"({"data": [{"uuid": "pass", "displayName": "Pass"}]})",
+        R"({"data": [{"uuid": "pass", "displayName": "Pass", "content": {"chapters": 12}}]})",
+        R"({"data": [{"uuid": "pass", "displayName": "Pass",
+                      "content": {"chapters": [{"levels": [{"xp": 1}]}, {"isEpilogue": true}]}}]})"}) {
+    const json::value list = parse_json(answer);
+    EXPECT_TRUE(json_equal(battlepass_from(contract, &list),
                            parse_json(R"({"name": "Pass", "tier": 4, "xp_into_tier": 90,
                                           "xp_needed_next_tier": null, "total_tiers": null})")))
         << answer;
   }
+  // A level without a number `xp` still counts as a tier; its XP is unknown.
+  const json::value odd = parse_json(R"({"data": [{"uuid": "pass", "displayName": "Pass",
+      "content": {"chapters": [{"levels": [{"xp": 1}, {"xp": 2}, {"xp": 3}, {"xp": 4},
+                                          {"xp": "viel"}, {"xp": 6}]}]}}]})");
+  EXPECT_TRUE(json_equal(battlepass_from(contract, &odd),
+                         parse_json(R"({"name": "Pass", "tier": 4, "xp_into_tier": 90,
+                                        "xp_needed_next_tier": null, "total_tiers": 6})")));
   // Without a definition id (the highest contract had none) nothing is looked up.
-  const json::value definitions = parse_json(definitions_with_pass());
-  EXPECT_TRUE(json_equal(battlepass_from({std::nullopt, 4, 90}, &definitions), tier_only));
+  const json::value list = parse_json(contract_list());
+  EXPECT_TRUE(json_equal(battlepass_from({std::nullopt, 4, 90}, &list), tier_only));
 }
 
 }  // namespace

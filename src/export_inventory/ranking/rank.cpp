@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "common/local_time.h"
 #include "common/rounding.h"
+#include "export_inventory/ranking/seasons.h"
 
 namespace export_inventory {
 
@@ -80,12 +81,11 @@ std::optional<double> estimate_percentile(std::optional<int64_t> tier_num) {
   return RANK_PERCENTILE_CURVE.back().second;
 }
 
-tier_table competitive_tier_names_from(const json::value& answer) {
-  const json::array& sets = common::require_array(answer, "data");
-  if (sets.empty()) throw std::runtime_error("Feld 'data' ist leer");
+namespace {
+
+tier_table tier_table_of(const json::value& set) {
   tier_table tiers;
-  // The last set is the newest tier data table; the older ones name retired tiers.
-  for (const json::value& tier : common::require_array(sets.back(), "tiers")) {
+  for (const json::value& tier : common::require_array(set, "tiers")) {
     tier_info info{common::require_string(tier, "tierName"), std::nullopt};
     const std::string large = common::get_string(tier, "largeIcon");
     if (!large.empty()) {
@@ -99,22 +99,114 @@ tier_table competitive_tier_names_from(const json::value& answer) {
   return tiers;
 }
 
-json::object rank_info_from(const json::value& answer, const tier_table& tiers) {
+// The greatest whole-number key of an act's `WinsByTier`; nullopt when there is none.
+std::optional<int64_t> greatest_win_tier(const json::object& entry) {
+  const json::value* wins = common::find_field(entry, "WinsByTier");
+  if (wins == nullptr || !wins->is_object()) return std::nullopt;
+  std::optional<int64_t> greatest;
+  for (const json::key_value_pair& win : wins->get_object()) {
+    const std::string_view key = win.key();
+    if (key.empty() || key.size() > 9) continue;  // no tier number has ten digits
+    int64_t tier = 0;
+    bool digits = true;
+    for (char c : key) {
+      digits = digits && c >= '0' && c <= '9';
+      tier = tier * 10 + (c - '0');
+    }
+    if (digits && (!greatest || tier > *greatest)) greatest = tier;
+  }
+  return greatest;
+}
+
+}  // namespace
+
+const tier_table& tier_sets::for_act(std::string_view act) const {
+  const auto set = act_set.find(act);
+  if (set == act_set.end()) return newest;
+  const auto tiers = by_set.find(set->second);
+  return tiers == by_set.end() ? newest : tiers->second;
+}
+
+int64_t tier_sets::position(const tier_table& table, int64_t tier) const {
+  const auto own = table.find(tier);
+  if (own == table.end()) return tier;
+  for (const auto& [number, info] : newest) {
+    if (info.name == own->second.name) return number;
+  }
+  return tier;
+}
+
+tier_table competitive_tier_names_from(const json::value& answer) {
+  const json::array& sets = common::require_array(answer, "data");
+  if (sets.empty()) throw std::runtime_error("Feld 'data' ist leer");
+  // The last set is the newest tier data table; the older ones name the tiers of earlier acts.
+  return tier_table_of(sets.back());
+}
+
+tier_sets tier_sets_from(const json::value& competitive_tiers,
+                         const json::value* competitive_seasons) {
+  tier_sets sets(competitive_tier_names_from(competitive_tiers));
+  for (const json::value& set : common::get_array(competitive_tiers, "data")) {
+    const auto uuid = common::find_text(set, "uuid");
+    if (!uuid) continue;
+    try {
+      sets.by_set.insert_or_assign(std::string(*uuid), tier_table_of(set));
+    } catch (const std::exception&) {
+      // An older set of another form: its acts are named by the newest one.
+    }
+  }
+  if (competitive_seasons != nullptr) {
+    for (const json::value& season : common::get_array(*competitive_seasons, "data")) {
+      const auto act = common::find_text(season, "seasonUuid");
+      const auto set = common::find_text(season, "competitiveTiersUuid");
+      if (act && set) sets.act_set.insert_or_assign(std::string(*act), std::string(*set));
+    }
+  }
+  return sets;
+}
+
+json::object rank_info_from(const json::value& answer, const tier_sets& tiers,
+                            const act_lookup& current_act) {
   if (!answer.is_object()) throw std::runtime_error("Rangdaten sind kein Objekt");
 
   std::optional<int64_t> current_tier;
   std::optional<int64_t> current_rr;
-  if (const json::object* latest = object_or_null(answer, "LatestCompetitiveUpdate")) {
+  std::optional<std::string> update_act;
+  const json::object* latest = object_or_null(answer, "LatestCompetitiveUpdate");
+  if (latest != nullptr) {
     current_tier = number_or_null(*latest, "TierAfterUpdate");
     current_rr = lenient_number(*latest, "RankedRatingAfterUpdate");
+    if (auto act = common::find_text(*latest, "SeasonID"); act && !act->empty()) {
+      update_act = std::string(*act);
+    }
   }
 
-  // The peak is taken over every act the player has an entry for, not only the current one.
-  std::optional<int64_t> peak_tier;
   const json::object* skills = object_or_null(answer, "QueueSkills");
   const json::object* competitive = skills ? object_or_null(*skills, "competitive") : nullptr;
   const json::object* seasons =
       competitive ? object_or_null(*competitive, "SeasonalInfoBySeasonID") : nullptr;
+
+  // The latest update describes the newest match of any queue: after an unrated or deathmatch
+  // game it carries tier 0, while the act's competitive entry still holds the rank.
+  std::optional<std::string> rank_act = update_act;
+  if ((!current_tier || *current_tier == 0) && seasons != nullptr) {
+    if (!rank_act && current_act) rank_act = current_act();
+    const json::value* entry = rank_act ? seasons->if_contains(*rank_act) : nullptr;
+    if (entry != nullptr && entry->is_object()) {
+      const std::optional<int64_t> act_tier =
+          lenient_number(entry->get_object(), "CompetitiveTier");
+      if (act_tier && *act_tier > 0) {
+        current_tier = act_tier;
+        current_rr = lenient_number(entry->get_object(), "RankedRating");
+      }
+    }
+  }
+
+  // The peak is taken over every act the player has an entry for, not only the current one; an
+  // act's wins may reach above the tier it ended in.
+  std::optional<int64_t> peak_tier;
+  const tier_table* peak_set = &tiers.newest;
+  int64_t peak_position = 0;
   if (seasons != nullptr) {
     for (const json::key_value_pair& season : *seasons) {
       if (!season.value().is_object()) {
@@ -128,12 +220,20 @@ json::object rank_info_from(const json::value& answer, const tier_table& tiers) 
         if (!n) throw std::runtime_error("Feld 'CompetitiveTier' ist keine Zahl");
         tier = *n;
       }
-      peak_tier = peak_tier ? std::max(*peak_tier, tier) : tier;
+      if (std::optional<int64_t> won = greatest_win_tier(entry)) tier = std::max(tier, *won);
+      const tier_table& set = tiers.for_act(season.key());
+      const int64_t position = tiers.position(set, tier);
+      if (!peak_tier || position > peak_position) {
+        peak_tier = tier;
+        peak_set = &set;
+        peak_position = position;
+      }
     }
   }
 
-  const tier_info* current = find_tier(tiers, current_tier);
-  const tier_info* peak = peak_tier && *peak_tier != 0 ? find_tier(tiers, peak_tier) : nullptr;
+  const tier_table& current_set = rank_act ? tiers.for_act(*rank_act) : tiers.newest;
+  const tier_info* current = find_tier(current_set, current_tier);
+  const tier_info* peak = peak_tier && *peak_tier != 0 ? find_tier(*peak_set, peak_tier) : nullptr;
   const std::optional<double> percentile = estimate_percentile(current_tier);
 
   json::object record;
@@ -147,7 +247,7 @@ json::object rank_info_from(const json::value& answer, const tier_table& tiers) 
   return record;
 }
 
-json::array rank_history_from(const json::value& answer, const tier_table& tiers) {
+json::array rank_history_from(const json::value& answer, const tier_sets& tiers) {
   if (answer.is_null()) return {};
   if (!answer.is_object()) throw std::runtime_error("Rang-Updates sind kein Objekt");
   const json::value* matches = common::find_field(answer, "Matches");
@@ -166,7 +266,8 @@ json::array rank_history_from(const json::value& answer, const tier_table& tiers
       start_ms = common::to_int(*field).value_or(0);
     }
     const std::optional<int64_t> tier = lenient_number(update, "TierAfterUpdate");
-    const tier_info* info = find_tier(tiers, tier);
+    const tier_info* info =
+        find_tier(tiers.for_act(common::find_text(update, "SeasonID").value_or("")), tier);
     json::object entry;
     entry["date"] = common::format_date_de(common::to_local_ms(start_ms));
     entry["tier"] = int_or_null(tier);
@@ -189,17 +290,37 @@ tier_table get_competitive_tier_names() {
   }
 }
 
-json::object get_rank_info(const client::session& session, const tier_table& tiers) {
+tier_sets get_competitive_tier_sets() {
+  tier_sets sets;
+  try {
+    const json::value tiers = client::_cached_get_json(
+        client::catalogue_url("/v1/competitivetiers"), "competitive_tiers");
+    std::optional<json::value> seasons;
+    try {
+      seasons = client::_cached_get_json(client::catalogue_url("/v1/seasons/competitive"),
+                                         "competitive_seasons");
+    } catch (const std::exception&) {
+      // Without the act list every act is named by the newest set.
+    }
+    sets = tier_sets_from(tiers, seasons ? &*seasons : nullptr);
+  } catch (const std::exception&) {
+    return {};
+  }
+  return sets;
+}
+
+json::object get_rank_info(const client::session& session, const tier_sets& tiers) {
   try {
     if (session.puuid().empty()) return {};
     return rank_info_from(
-        session.pd_get("/mmr/v1/players/" + client::path_segment(session.puuid())), tiers);
+        session.pd_get("/mmr/v1/players/" + client::path_segment(session.puuid())), tiers,
+        [&session] { return get_current_act_id(session); });
   } catch (const std::exception&) {
     return {};
   }
 }
 
-json::array get_rank_history(const client::session& session, const tier_table& tiers,
+json::array get_rank_history(const client::session& session, const tier_sets& tiers,
                              int64_t limit) {
   try {
     if (session.puuid().empty()) return {};

@@ -204,5 +204,162 @@ TEST(RankHistory, EmptyAndMalformedAnswers) {
   }
 }
 
+// An early set (tier 24 Radiant, 21-23 Immortal) and today's, with the acts that used them.
+const char* EPISODE_TIERS = R"({"data": [
+  {"uuid": "set-1", "tiers": [
+    {"tier": 0, "tierName": "UNRANKED", "largeIcon": "old-0.png"},
+    {"tier": 20, "tierName": "DIAMOND 3", "largeIcon": "old-20.png"},
+    {"tier": 21, "tierName": "IMMORTAL 1", "largeIcon": "old-21.png"},
+    {"tier": 23, "tierName": "IMMORTAL 3", "largeIcon": "old-23.png"},
+    {"tier": 24, "tierName": "RADIANT", "largeIcon": "old-24.png"},
+    {"tier": 19, "tierName": "RETIRED", "largeIcon": "old-19.png"}]},
+  {"uuid": "broken", "tiers": [{"tier": "x"}]},
+  {"uuid": "set-5", "tiers": [
+    {"tier": 0, "tierName": "UNRANKED", "largeIcon": "new-0.png"},
+    {"tier": 13, "tierName": "GOLD 2", "largeIcon": "new-13.png"},
+    {"tier": 20, "tierName": "DIAMOND 3", "largeIcon": "new-20.png"},
+    {"tier": 21, "tierName": "ASCENDANT 1", "largeIcon": "new-21.png"},
+    {"tier": 23, "tierName": "ASCENDANT 3", "largeIcon": "new-23.png"},
+    {"tier": 24, "tierName": "IMMORTAL 1", "largeIcon": "new-24.png"},
+    {"tier": 25, "tierName": "IMMORTAL 2", "largeIcon": "new-25.png"},
+    {"tier": 26, "tierName": "IMMORTAL 3", "largeIcon": "new-26.png"},
+    {"tier": 27, "tierName": "RADIANT", "largeIcon": "new-27.png"}]}
+]})";
+const char* ACT_SETS = R"({"data": [
+  {"seasonUuid": "e1a1", "competitiveTiersUuid": "set-1"},
+  {"seasonUuid": "e2a3", "competitiveTiersUuid": "set-1"},
+  {"seasonUuid": "e3a1", "competitiveTiersUuid": "broken"},
+  {"seasonUuid": 7, "competitiveTiersUuid": "set-1"},
+  {"seasonUuid": "v25a3", "competitiveTiersUuid": "set-5"}]})";
+
+tier_sets episode_sets() {
+  const json::value seasons = parse_json(ACT_SETS);
+  return tier_sets_from(parse_json(EPISODE_TIERS), &seasons);
+}
+
+TEST(TierSets, EachActItsOwnSetTheNewestOtherwise) {
+  const tier_sets sets = episode_sets();
+  EXPECT_EQ(sets.for_act("e1a1").at(24).name, "RADIANT");
+  EXPECT_EQ(sets.for_act("v25a3").at(24).name, "IMMORTAL 1");
+  EXPECT_EQ(sets.for_act("e3a1").at(24).name, "IMMORTAL 1");      // a set of another form
+  EXPECT_EQ(sets.for_act("unlisted").at(24).name, "IMMORTAL 1");  // not in the act list
+  // Positions in the newest set: old Radiant above today's Immortal 3, old Immortal 3 with it.
+  EXPECT_EQ(sets.position(sets.for_act("e1a1"), 24), 27);
+  EXPECT_EQ(sets.position(sets.for_act("e1a1"), 23), 26);
+  EXPECT_EQ(sets.position(sets.for_act("e1a1"), 19), 19);  // a name today's set lacks
+  EXPECT_EQ(sets.position(sets.for_act("e1a1"), 22), 22);  // a tier its set lacks
+  // Without the act list every act is named by the newest set.
+  const tier_sets newest_only = tier_sets_from(parse_json(EPISODE_TIERS), nullptr);
+  EXPECT_EQ(newest_only.for_act("e1a1").at(24).name, "IMMORTAL 1");
+  for (const char* bad :
+       {"null", "[]", R"({"data": {}})", R"({"data": [1, {"seasonUuid": []}]})"}) {
+    const json::value seasons = parse_json(bad);
+    EXPECT_EQ(tier_sets_from(parse_json(EPISODE_TIERS), &seasons).act_set.size(), 0u) << bad;
+  }
+}
+
+class RankAcrossSets : public ::testing::TestWithParam<rank_case> {};
+
+TEST_P(RankAcrossSets, NamesEachActByItsSetAndComparesByToday) {
+  std::optional<std::string> asked;
+  const json::object record =
+      rank_info_from(parse_json(GetParam().answer), episode_sets(), [&asked] {
+        asked = "v25a3";
+        return asked;
+      });
+  EXPECT_TRUE(json_equal(record, parse_json(GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RankAcrossSets,
+    ::testing::Values(
+        // Old tier 23 (Immortal 3 then) beats today's 25, and keeps its own icon.
+        rank_case{"old_immortal_3_above_todays_immortal_2",
+                  R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 25, "SeasonID": "v25a3",
+                                                  "RankedRatingAfterUpdate": 40},
+                      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {
+                        "e2a3": {"CompetitiveTier": 23},
+                        "v25a3": {"CompetitiveTier": 25}}}}})",
+                  R"({"current": "IMMORTAL 2", "current_icon": "new-25.png",
+                      "peak": "IMMORTAL 3", "peak_icon": "old-23.png",
+                      "percentile_estimate": 98.7, "current_tier_num": 25, "current_rr": 40})"},
+        // The act's wins reached above the tier it ended in; keys that are no tier are ignored.
+        rank_case{"wins_above_the_final_tier",
+                  R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 25, "SeasonID": "v25a3"},
+                      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {
+                        "v25a3": {"CompetitiveTier": 25},
+                        "e1a1": {"CompetitiveTier": 20, "WinsByTier": {"20": 4, "24": 1,
+                                 "x": 9, "-3": 1, "99999999999": 1}}}}}})",
+                  R"({"current": "IMMORTAL 2", "current_icon": "new-25.png",
+                      "peak": "RADIANT", "peak_icon": "old-24.png",
+                      "percentile_estimate": 98.7, "current_tier_num": 25, "current_rr": null})"},
+        // Equal ranks: the first act in the answer's order.
+        rank_case{"equal_ranks_first_wins",
+                  R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 26, "SeasonID": "v25a3"},
+                      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {
+                        "e2a3": {"CompetitiveTier": 21, "WinsByTier": {"23": 2}},
+                        "v25a3": {"CompetitiveTier": 26, "WinsByTier": null}}}}})",
+                  R"({"current": "IMMORTAL 3", "current_icon": "new-26.png",
+                      "peak": "IMMORTAL 3", "peak_icon": "old-23.png",
+                      "percentile_estimate": 99.5, "current_tier_num": 26, "current_rr": null})"},
+        // The newest match was unrated: the update's tier is 0, the act's entry has the rank.
+        rank_case{"latest_update_of_another_queue",
+                  R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 0, "SeasonID": "v25a3",
+                                                  "RankedRatingAfterUpdate": 0},
+                      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {
+                        "v25a3": {"CompetitiveTier": 13, "RankedRating": 47}}}}})",
+                  R"({"current": "GOLD 2", "current_icon": "new-13.png",
+                      "peak": "GOLD 2", "peak_icon": "new-13.png",
+                      "percentile_estimate": 51.7, "current_tier_num": 13, "current_rr": 47})"},
+        // No update at all: the current act (asked for) names the entry.
+        rank_case{"no_update_the_current_acts_entry",
+                  R"({"QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {
+                        "e1a1": {"CompetitiveTier": 21, "RankedRating": 80},
+                        "v25a3": {"CompetitiveTier": 24, "RankedRating": 12}}}}})",
+                  R"({"current": "IMMORTAL 1", "current_icon": "new-24.png",
+                      "peak": "IMMORTAL 1", "peak_icon": "old-21.png",
+                      "percentile_estimate": 97.8, "current_tier_num": 24, "current_rr": 12})"},
+        // The act's entry is unranked too, or of another form: the update as it is.
+        rank_case{"act_entry_unranked",
+                  R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 0, "SeasonID": "e1a1"},
+                      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {
+                        "e1a1": {"CompetitiveTier": 0, "RankedRating": 80}}}}})",
+                  R"({"current": "UNRANKED", "current_icon": "old-0.png",
+                      "peak": "Unbewertet", "peak_icon": null,
+                      "percentile_estimate": null, "current_tier_num": 0, "current_rr": null})"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(RankAcrossSets, TheCurrentActIsAskedOnlyWhenNeeded) {
+  int asked = 0;
+  const act_lookup count = [&asked] {
+    ++asked;
+    return std::optional<std::string>("v25a3");
+  };
+  rank_info_from(parse_json(R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 25},
+      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {}}}})"),
+                 episode_sets(), count);
+  rank_info_from(parse_json(R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 0,
+      "SeasonID": "e1a1"}, "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {}}}})"),
+                 episode_sets(), count);
+  EXPECT_EQ(asked, 0);
+  rank_info_from(parse_json(R"({"LatestCompetitiveUpdate": {"TierAfterUpdate": 0},
+      "QueueSkills": {"competitive": {"SeasonalInfoBySeasonID": {}}}})"),
+                 episode_sets(), count);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(RankHistory, EachUpdateNamedByItsActsSet) {
+  test_support::scoped_time_zone utc("UTC");
+  const json::array history = rank_history_from(parse_json(R"({"Matches": [
+    {"MatchStartTime": 1741338000000, "TierAfterUpdate": 24, "SeasonID": "v25a3"},
+    {"MatchStartTime": 1741251600000, "TierAfterUpdate": 24, "SeasonID": "e1a1"},
+    {"MatchStartTime": 1741251600000, "TierAfterUpdate": 24, "SeasonID": 5}]})"),
+                                                episode_sets());
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(common::get_string(history[0], "tier_name"), "IMMORTAL 1");  // no act: the newest
+  EXPECT_EQ(common::get_string(history[1], "tier_name"), "RADIANT");
+  EXPECT_EQ(common::get_string(history[2], "tier_name"), "IMMORTAL 1");
+}
+
 }  // namespace
 }  // namespace export_inventory

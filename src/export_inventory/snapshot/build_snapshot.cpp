@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "client/region_message.h"
 #include "client/service_urls.h"
 #include "client/session.h"
 #include "common/json.h"
@@ -31,7 +32,10 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
   const client::session session = client::start_session(region, progress);
 
   report(progress, "Frage Inventar bei Riot ab...");
-  boost::json::object owned = get_owned_items(session);
+  // The first player-data read: a 404 there means the account lives on another shard.
+  boost::json::object owned = get_owned_items(session, [&session](const common::RequestError& e) {
+    client::throw_if_wrong_region(e, session);
+  });
 
   report(progress, "Lade Rarität-Stufen (fuer Preisberechnung)...");
   content_tier_map content_tiers = get_content_tiers();
@@ -51,7 +55,7 @@ boost::json::object build_snapshot(std::string_view region, const progress_callb
 
   // Rank, account level, wallet and account age.
   report(progress, "Lese Rang, Account-Level und Guthaben aus...");
-  const tier_table tier_names = get_competitive_tier_names();
+  const tier_sets tier_names = get_competitive_tier_sets();
   json::object rank = get_rank_info(session, tier_names);
   json::array rank_history = get_rank_history(session, tier_names, 20);
   const int64_t account_level = get_account_level(session);

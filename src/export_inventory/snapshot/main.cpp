@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "client/session.h"
 #include "common/console.h"
 #include "common/error_boundary.h"
 #include "common/json.h"
@@ -20,7 +21,9 @@ int main() {
   std::cout << "Deine Region eingeben (na / eu / ap / kr / latam / br): " << std::flush;
   std::string line;
   std::getline(std::cin, line);
-  const std::string region = common::to_lower_ascii(common::trim(line));
+  std::string region = common::to_lower_ascii(common::trim(line));
+  // Nothing typed: the region the running game was started for, when it tells one.
+  if (region.empty()) region = client::detect_client_region().value_or("");
 
   boost::json::object snapshot;
   try {

@@ -3,6 +3,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <algorithm>
 #include <set>
 
 #include "emulator/generator/prng.h"
@@ -486,7 +487,8 @@ void write_tier_lists(const catalogue& cat, std::string_view client_version,
   for (size_t s = 0; s < cat.tier_sets.size(); ++s) {
     const std::string& set_id = cat.tier_sets[s];
     json::array tiers;
-    for (const auto& t : competitive_tier_defs()) {
+    for (const auto& t : s < legacy_tier_set_count(cat) ? legacy_competitive_tier_defs()
+                                                        : competitive_tier_defs()) {
       const std::string icon_id = set_id + "-" + std::to_string(t.tier);
       json::object o;
       o["tier"] = t.tier;
@@ -519,6 +521,34 @@ void write_tier_lists(const catalogue& cat, std::string_view client_version,
 }
 
 }  // namespace
+
+size_t legacy_tier_set_count(const catalogue& cat) { return cat.small ? 1 : 2; }
+
+size_t tier_set_of_episode(const catalogue& cat, int episode) {
+  // Small: episode 1 on the legacy set, episode 2 on the newest. Realistic: two episodes a set.
+  const size_t set = cat.small ? static_cast<size_t>(std::max(episode, 1) - 1)
+                               : static_cast<size_t>(std::max(episode, 1) - 1) / 2;
+  return std::min(set, cat.tier_sets.size() - 1);
+}
+
+void write_competitive_seasons(const catalogue& cat, const std::vector<season_entry>& seasons,
+                               const world_files& files) {
+  prng rng(0, "competitive-seasons");
+  json::array list;
+  for (const auto& s : seasons) {
+    if (s.type != "act" || s.episode < 1) continue;
+    json::object o;
+    o["uuid"] = rng.uuid();
+    o["startTime"] = s.start;
+    o["endTime"] = s.end;
+    o["seasonUuid"] = s.id;
+    o["competitiveTiersUuid"] = cat.tier_sets[tier_set_of_episode(cat, s.episode)];
+    o["borders"] = nullptr;
+    o["assetPath"] = "ShooterGame/Content/Seasons/Season_" + s.id + "_DataAsset";
+    list.push_back(std::move(o));
+  }
+  write_lang(files, "v1/seasons/competitive", false, std::move(list));
+}
 
 catalogue build_catalogue(uint64_t seed, const world_params& params) {
   prng rng(seed, "catalogue");

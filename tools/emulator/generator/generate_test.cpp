@@ -48,8 +48,8 @@ struct world {
   std::string puuid;
   std::string act_id;
 
-  explicit world(world_size size, uint64_t seed = 20250520) {
-    generate_world(dir.path(), seed, size);
+  explicit world(world_size size, uint64_t seed = 20250520, const world_options& options = {}) {
+    generate_world(dir.path(), seed, size, options);
     puuid = common::require_string(read("world.json"), "puuid");
     for (const auto& s : list("shared/eu/content-service/v3/content.json", "Seasons"))
       if (common::get_string(s, "Type") == "act" && common::get_bool(s, "IsActive"))
@@ -111,10 +111,11 @@ TEST_F(GeneratedWorlds, SmallWorldHasEveryFileOfTheFormat) {
                                     "shared/eu/content-service/v3/content.json",
                                     "catalogue/v1/version.json",
                                     "catalogue/v1/contenttiers.json",
-                                    "catalogue/v1/competitivetiers.json"};
+                                    "catalogue/v1/competitivetiers.json",
+                                    "catalogue/v1/seasons/competitive.json"};
   for (const char* list :
-       {"weapons", "weapons/skins", "weapons/skinlevels", "weapons/skinchromas", "buddies/levels",
-        "sprays", "playercards", "playertitles", "gear", "agents", "maps"}) {
+       {"contracts", "weapons", "weapons/skins", "weapons/skinlevels", "weapons/skinchromas",
+        "buddies/levels", "sprays", "playercards", "playertitles", "gear", "agents", "maps"}) {
     files.push_back(std::string("catalogue/v1/") + list + ".json");
     files.push_back(std::string("catalogue/v1/") + list + "@de-DE.json");
   }
@@ -125,12 +126,15 @@ TEST_F(GeneratedWorlds, SmallWorldHasEveryFileOfTheFormat) {
     files.push_back(w.entitlements(type));
   for (const std::string& path : std::vector<std::string>{
            "store/v1/wallet/" + w.puuid, "store/v3/storefront/" + w.puuid,
-           "personalization/v2/players/" + w.puuid + "/playerloadout", "mmr/v1/players/" + w.puuid,
+           "personalization/v2/players/" + w.puuid + "/playerloadout",
+           "personalization/v3/players/" + w.puuid + "/playerloadout", "mmr/v1/players/" + w.puuid,
            "mmr/v1/players/" + w.puuid + "/competitiveupdates", "account-xp/v1/players/" + w.puuid,
-           "contracts/v1/contracts/" + w.puuid, "contract-definitions/v2/definitions",
+           "contracts/v1/contracts/" + w.puuid, "store/v1/entitlements/" + w.puuid,
            "match-history/v1/history/" + w.puuid})
     files.push_back(w.pd(path + ".json"));
   files.push_back(w.leaderboard());
+  // The service's contract definitions are gone.
+  EXPECT_FALSE(fs::exists(w.dir.path() / w.pd("contract-definitions/v2/definitions.json")));
   for (const auto& f : files) {
     SCOPED_TRACE(f);
     ASSERT_TRUE(fs::is_regular_file(w.dir.path() / f));
@@ -477,4 +481,86 @@ TEST(GeneratedGoldWorld, PlayerIsGoldAndOffTheLeaderboard) {
 }
 
 }  // namespace
+// The world settings for today's services: each changes only what it is about, and stays
+// deterministic.
+TEST(GeneratedWorldSettings, EachSettingChangesItsAnswersAndStaysDeterministic) {
+  world_options all;
+  all.newer_client = true;
+  all.loadout_v3_only = true;
+  all.entitlements = entitlements_form::by_types;
+  all.ends_off_queue = true;
+  const world usual(world_size::small, 7);
+  const world changed(world_size::small, 7, all);
+  const world again(world_size::small, 7, all);
+  EXPECT_EQ(folder_digest(changed.dir.path()), folder_digest(again.dir.path()));
+
+  // A running game a patch ahead of the catalogue.
+  const json::value version = changed.read("catalogue/v1/version.json");
+  EXPECT_NE(common::get_string(changed.read("world.json"), "client_version"),
+            common::get_string(common::get_object(version, "data"), "riotClientVersion"));
+  // Only the newer loadout, sprays among the expressions.
+  const std::string loadout = "players/" + changed.puuid + "/playerloadout.json";
+  EXPECT_FALSE(fs::exists(changed.dir.path() / changed.pd("personalization/v2/" + loadout)));
+  EXPECT_TRUE(fs::exists(usual.dir.path() / usual.pd("personalization/v2/" + loadout)));
+  const json::value v3 = changed.read(changed.pd("personalization/v3/" + loadout));
+  EXPECT_EQ(v3.as_object().if_contains("Sprays"), nullptr);
+  EXPECT_FALSE(common::get_array(v3, "ActiveExpressions").empty());
+  // Owned items by types.
+  const json::value typed = usual.read(usual.entitlements(std::string(world_gen::SPRAY_TYPE)));
+  const json::value by_types =
+      changed.read(changed.entitlements(std::string(world_gen::SPRAY_TYPE)));
+  EXPECT_EQ(by_types.at("EntitlementsByTypes").at(0).at("Entitlements"), typed.at("Entitlements"));
+
+  // The history ends with the unrated game, every match over before the world's now, and the
+  // documents' start times those of the history.
+  const json::array history =
+      changed.list(changed.pd("match-history/v1/history/" + changed.puuid + ".json"), "History");
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(common::get_string(history.at(0), "QueueID"), "unrated");
+  int64_t later_start = world_gen::WORLD_NOW_MS;
+  for (const auto& h : history) {
+    const json::value doc = changed.read(
+        changed.pd("match-details/v1/matches/" + common::get_string(h, "MatchID") + ".json"));
+    const json::value& info = doc.at("matchInfo");
+    EXPECT_EQ(info.at("gameStartMillis"), h.at("GameStartTime"));
+    EXPECT_LT(info.at("gameStartMillis").to_number<int64_t>() +
+                  info.at("gameLengthMillis").to_number<int64_t>(),
+              later_start);
+    later_start = info.at("gameStartMillis").to_number<int64_t>();
+  }
+  const json::value rank = changed.read(changed.pd("mmr/v1/players/" + changed.puuid + ".json"));
+  EXPECT_EQ(rank.at("LatestCompetitiveUpdate").at("MatchID"), history.at(0).at("MatchID"));
+  EXPECT_EQ(rank.at("LatestCompetitiveUpdate").at("TierAfterUpdate"), 0);
+}
+
+// Older acts on a legacy tier set, and the act list naming each act's set.
+TEST(GeneratedWorldSettings, EarlyActsOnTheLegacyTierSet) {
+  const world w(world_size::realistic, 7);
+  const json::array sets = w.list("catalogue/v1/competitivetiers.json", "data");
+  const json::array acts = w.list("catalogue/v1/seasons/competitive.json", "data");
+  auto radiant_of = [&](std::string_view set) -> int64_t {
+    for (const auto& s : sets) {
+      if (common::get_string(s, "uuid") != set) continue;
+      for (const auto& t : common::get_array(s, "tiers"))
+        if (common::get_string(t, "tierName") == "RADIANT") return common::get_int(t, "tier");
+    }
+    return -1;
+  };
+  ASSERT_FALSE(acts.empty());
+  EXPECT_EQ(radiant_of(common::get_string(acts.front(), "competitiveTiersUuid")), 24);
+  EXPECT_EQ(radiant_of(common::get_string(acts.back(), "competitiveTiersUuid")), 27);
+  EXPECT_EQ(common::get_string(acts.back(), "competitiveTiersUuid"),
+            common::get_string(sets.back(), "uuid"));
+  // Some act's wins reach above the tier it ended in.
+  const json::value rank = w.read(w.pd("mmr/v1/players/" + w.puuid + ".json"));
+  bool above = false;
+  for (const auto& [id, entry] :
+       rank.at("QueueSkills").at("competitive").at("SeasonalInfoBySeasonID").as_object()) {
+    for (const auto& [tier, wins] : common::get_object(entry, "WinsByTier")) {
+      above = above || std::stoi(std::string(tier)) > common::get_int(entry, "CompetitiveTier");
+    }
+  }
+  EXPECT_TRUE(above);
+}
+
 }  // namespace emulator

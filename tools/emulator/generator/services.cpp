@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "emulator/generator/prng.h"
 #include "emulator/generator/seasons.h"
@@ -44,6 +45,7 @@ void write_entitlements(const world_state& w, prng& rng, const world_files& file
       {SKIN_LEVEL_TYPE, &p.skin_levels}, {BUDDY_TYPE, &p.buddies},
       {SPRAY_TYPE, &p.sprays},           {CARD_TYPE, &p.cards},
       {TITLE_TYPE, &p.titles},           {AGENT_TYPE, &p.agents}};
+  json::array all_types;
   for (const auto& [type, ids] : kinds) {
     json::array list;
     for (const auto& id : *ids) {
@@ -53,13 +55,27 @@ void write_entitlements(const world_state& w, prng& rng, const world_files& file
       if (type == BUDDY_TYPE) e["InstanceID"] = rng.uuid();
       list.push_back(std::move(e));
     }
-    json::object doc;
-    doc["ItemTypeID"] = type;
-    doc["Entitlements"] = std::move(list);
+    json::object typed;
+    typed["ItemTypeID"] = type;
+    typed["Entitlements"] = std::move(list);
+    all_types.push_back(typed);
     std::string tail = "/";
     tail += type;
-    files.write(pd("store/v1/entitlements/", p, tail), doc, false);
+    if (w.params.entitlements_by_types) {
+      // The other documented form of the typed path: one entry per type, here the one asked.
+      json::object doc;
+      doc["Subject"] = p.puuid;
+      doc["EntitlementsByTypes"] = json::array{std::move(typed)};
+      files.write(pd("store/v1/entitlements/", p, tail), doc, false);
+    } else {
+      files.write(pd("store/v1/entitlements/", p, tail), typed, false);
+    }
   }
+  // The path without a type lists every type.
+  json::object all;
+  all["Subject"] = p.puuid;
+  all["EntitlementsByTypes"] = std::move(all_types);
+  files.write(pd("store/v1/entitlements/", p), all, false);
 }
 
 void write_wallet(const world_state& w, const world_files& files) {
@@ -109,14 +125,18 @@ void write_storefront(const world_state& w, prng& rng, const world_files& files)
   const int64_t day_left = 86400 - (WORLD_NOW_MS / 1000) % 86400;
   const std::string today = iso_utc(WORLD_NOW_MS - (WORLD_NOW_MS % 86400000));
   json::array offers, store_offers;
-  for (size_t i : daily) {
-    const skin_entry& s = cat.skins[i];
+  for (size_t k = 0; k < daily.size(); ++k) {
+    const skin_entry& s = cat.skins[daily[k]];
     offers.push_back(json::string(s.levels[0].uuid));
+    // Prices within a rarity differ (2 175 to 2 675 VP for Exclusive skins): the first offer and
+    // some others cost more than the rarity's usual price.
+    const bool dearer = k == 0 || rng.chance(0.4);
+    const int price = s.store_price + (dearer ? 100 * static_cast<int>(rng.between(1, 5)) : 0);
     json::object o;
     o["OfferID"] = s.levels[0].uuid;
     o["IsDirectPurchase"] = true;
     o["StartDate"] = today;
-    o["Cost"] = vp_cost(s.store_price);
+    o["Cost"] = vp_cost(price);
     o["Rewards"] = json::array{reward(SKIN_LEVEL_TYPE, s.levels[0].uuid)};
     store_offers.push_back(std::move(o));
   }
@@ -248,6 +268,30 @@ void write_loadout(const world_state& w, const world_files& files) {
   identity["AccountLevel"] = p.account_level;
   identity["PreferredLevelBorderID"] = "ebc736cd-4b6a-137b-e2b0-1486e31312c9";
   identity["HideAccountLevel"] = false;
+  // The newer version lists sprays among the expressions, beside a flex item the reader skips.
+  json::array expressions;
+  for (const auto& spray : sprays) {
+    json::object e;
+    e["TypeID"] = SPRAY_TYPE;
+    e["AssetID"] = spray.at("SprayID");
+    expressions.push_back(std::move(e));
+  }
+  if (!expressions.empty()) {
+    json::object flex;
+    flex["TypeID"] = "03a572de-4234-31ed-d344-ababa488f981";
+    flex["AssetID"] = "af52b5a0-4a4b-4c8d-9d5a-6e1d0c3b2f17";
+    expressions.insert(expressions.begin() + 1, std::move(flex));
+  }
+  json::object v3;
+  v3["Subject"] = p.puuid;
+  v3["Version"] = 215;
+  v3["Guns"] = guns;
+  v3["ActiveExpressions"] = std::move(expressions);
+  v3["Identity"] = identity;
+  v3["Incognito"] = false;
+  files.write(pd("personalization/v3/players/", p, "/playerloadout"), v3, false);
+  if (w.params.loadout_v3_only) return;
+
   json::object doc;
   doc["Subject"] = p.puuid;
   doc["Version"] = 214;
@@ -258,9 +302,12 @@ void write_loadout(const world_state& w, const world_files& files) {
   files.write(pd("personalization/v2/players/", p, "/playerloadout"), doc, false);
 }
 
-json::object seasonal_entry(const std::string& act, int wins, int games, int tier, int rr) {
+// `wins_above`: wins at a tier above the final one (the act ended lower than it reached).
+json::object seasonal_entry(const std::string& act, int wins, int games, int tier, int rr,
+                            int tier_above = 0, int wins_above = 0) {
   json::object wins_by_tier;
-  if (wins > 0) wins_by_tier[std::to_string(tier)] = wins;
+  if (wins > 0) wins_by_tier[std::to_string(tier)] = wins - wins_above;
+  if (wins_above > 0) wins_by_tier[std::to_string(tier_above)] = wins_above;
   json::object o;
   o["SeasonID"] = act;
   o["NumberOfWins"] = wins;
@@ -305,9 +352,11 @@ void write_rank(const world_state& w, prng& rng, const world_files& files) {
   for (const auto& s : w.seasons)
     if (s.type == "act" && s.episode >= 1 && !s.active) acts.push_back(&s);
   if (w.params.small) {
-    // Ranked in the first episode's second act; the first act has an entry without games.
+    // Ranked in the first episode's second act; the first act has an entry without games. That
+    // act is on the legacy tier set: it ended at 21 (Immortal 1 then) after wins at 22
+    // (Immortal 2 then, today's Immortal 2 is 25), above the current Immortal 1.
     seasonal[acts[0]->id] = seasonal_entry(acts[0]->id, 0, 0, 0, 0);
-    seasonal[acts[1]->id] = seasonal_entry(acts[1]->id, 14, 27, 21, 40);
+    seasonal[acts[1]->id] = seasonal_entry(acts[1]->id, 14, 27, 21, 40, 22, 9);
   } else {
     // From the second episode on, with a few acts left out, one act entered but not played,
     // and the peak two acts before the current one.
@@ -318,16 +367,21 @@ void write_rank(const world_state& w, prng& rng, const world_files& files) {
         seasonal[a.id] = seasonal_entry(a.id, 0, 0, 0, 0);
         continue;
       }
-      if (i + 2 != acts.size() && rng.chance(0.25)) continue;
+      // Episode 2's last act (legacy tier set) holds the peak: it ended at 21, Immortal 1 then,
+      // after wins at 23, Immortal 3 then, which today's numbering puts above the 25 (Immortal
+      // 2) of the act two before the current one.
+      const bool legacy_peak = a.episode == 2 && a.name == "ACT 3";
+      if (i + 2 != acts.size() && !legacy_peak && rng.chance(0.25)) continue;
       const double progress =
           static_cast<double>(i - first) / static_cast<double>(acts.size() - first);
       int tier = 15 + static_cast<int>(progress * 9.0) + static_cast<int>(rng.between(-1, 1));
       tier = std::min(tier, 25);
-      if (i + 2 == acts.size()) tier = 26;  // the peak
+      if (i + 2 == acts.size()) tier = 25;
       const int games = static_cast<int>(rng.between(30, 110));
       const int wins = games / 2 + static_cast<int>(rng.between(0, 8));
-      seasonal[a.id] =
-          seasonal_entry(a.id, wins, games, tier, static_cast<int>(rng.between(0, 99)));
+      const int rr = static_cast<int>(rng.between(0, 99));
+      seasonal[a.id] = legacy_peak ? seasonal_entry(a.id, wins, games, 21, rr, 23, 6)
+                                   : seasonal_entry(a.id, wins, games, tier, rr);
     }
   }
   json::object cur = seasonal_entry(current.id, act_wins(w.matches, current.id, w.params.small),
@@ -352,12 +406,11 @@ void write_rank(const world_state& w, prng& rng, const world_files& files) {
     skills[q] = std::move(other);
   }
 
+  // The latest update is that of the newest match, whatever its queue (tier 0 after an unrated
+  // or deathmatch game).
   json::array updates;
-  const match_summary* latest = nullptr;
-  for (const auto& m : w.matches) {
-    updates.push_back(update_json(m));
-    if (latest == nullptr && m.queue == "competitive") latest = &m;
-  }
+  const match_summary* latest = w.matches.empty() ? nullptr : &w.matches.front();
+  for (const auto& m : w.matches) updates.push_back(update_json(m));
   json::object doc;
   doc["Version"] = 41;
   doc["Subject"] = p.puuid;
@@ -390,12 +443,16 @@ void write_progress(const world_state& w, prng& rng, const world_files& files) {
   xp["NextTimeFirstWinAvailable"] = iso_utc(WORLD_NOW_MS + 22 * 3600 * 1000);
   files.write(pd("account-xp/v1/players/", p), xp, false);
 
-  // Contracts: the current battle pass (the active special contract), the previous one finished,
-  // and agent contracts.
+  // Contracts: the current act's battle pass, the previous one finished, and agent contracts, one
+  // of which the player activated (ActiveSpecialContract names it, not the pass).
   struct contract {
-    std::string id, name;
-    std::vector<int> schedule;
+    std::string id;
+    named name;
+    std::string_view relation;  // "Season", "Agent" or "Event"
+    std::string relation_uuid;  // the act of a pass, the agent of an agent contract
+    std::vector<int> schedule;  // [0] and the XP of every level
     int level, towards;
+    bool owned = true;
   };
   std::vector<int> pass;
   pass.push_back(0);
@@ -403,19 +460,82 @@ void write_progress(const world_state& w, prng& rng, const world_files& files) {
   for (int i = 51; i <= 55; ++i) pass.push_back(36500);
   const std::vector<int> agent_schedule = {0,     1000,  2500,  4000,  5500, 8000,
                                            10000, 12500, 15000, 17500, 20000};
+  auto agent = [](std::string_view name) {
+    for (const auto& a : agent_defs())
+      if (a.name == name) return std::string(a.uuid);
+    throw std::logic_error("unknown agent");
+  };
+  const season_entry& act = active_act(w.seasons);
+  std::string previous_act;
+  for (const auto& s : w.seasons)
+    if (s.type == "act" && s.start < act.start) previous_act = s.id;
   std::vector<contract> contracts;
+  // An event pass the player has no contract for comes first, as the catalogue lists many.
+  contracts.push_back({rng.uuid(),
+                       {"Champions Event Pass", "Eventpass – Champions"},
+                       "Event",
+                       rng.uuid(),
+                       {0, 5000, 5000, 5000},
+                       0,
+                       0,
+                       false});
   if (w.params.small) {
-    contracts.push_back({rng.uuid(), "Battlepass – Episode 2 Akt 1", pass, 10, 1200});
-    contracts.push_back({rng.uuid(), "Omen – Vertrag", agent_schedule, 3, 450});
+    contracts.push_back({rng.uuid(),
+                         {"Battlepass – Episode 2 Act 1", "Battlepass – Episode 2 Akt 1"},
+                         "Season",
+                         act.id,
+                         pass,
+                         10,
+                         1200});
+    contracts.push_back({rng.uuid(),
+                         {"Omen Contract", "Omen – Vertrag"},
+                         "Agent",
+                         agent("Omen"),
+                         agent_schedule,
+                         3,
+                         450});
   } else {
-    contracts.push_back({rng.uuid(), "Battlepass – V25 Akt III", pass, 34, 2150});
-    contracts.push_back({rng.uuid(), "Battlepass – V25 Akt II", pass, 55, 0});
-    contracts.push_back({rng.uuid(), "Jett – Vertrag", agent_schedule, 10, 0});
-    contracts.push_back({rng.uuid(), "Omen – Vertrag", agent_schedule, 7, 3100});
-    contracts.push_back({rng.uuid(), "Reyna – Vertrag", agent_schedule, 3, 800});
+    contracts.push_back({rng.uuid(),
+                         {"Battlepass – V25 Act III", "Battlepass – V25 Akt III"},
+                         "Season",
+                         act.id,
+                         pass,
+                         34,
+                         2150});
+    contracts.push_back({rng.uuid(),
+                         {"Battlepass – V25 Act II", "Battlepass – V25 Akt II"},
+                         "Season",
+                         previous_act,
+                         pass,
+                         55,
+                         0});
+    contracts.push_back({rng.uuid(),
+                         {"Jett Contract", "Jett – Vertrag"},
+                         "Agent",
+                         agent("Jett"),
+                         agent_schedule,
+                         10,
+                         0});
+    contracts.push_back({rng.uuid(),
+                         {"Omen Contract", "Omen – Vertrag"},
+                         "Agent",
+                         agent("Omen"),
+                         agent_schedule,
+                         7,
+                         3100});
+    contracts.push_back({rng.uuid(),
+                         {"Reyna Contract", "Reyna – Vertrag"},
+                         "Agent",
+                         agent("Reyna"),
+                         agent_schedule,
+                         3,
+                         800});
   }
   json::array list;
+  std::string activated;
   for (const auto& c : contracts) {
+    if (!c.owned) continue;
+    if (c.relation == "Agent" && c.name.en == "Omen Contract") activated = c.id;
     json::object progression;
     progression["TotalProgressionEarned"] = c.towards + [&] {
       int sum = 0;
@@ -437,35 +557,62 @@ void write_progress(const world_state& w, prng& rng, const world_files& files) {
   doc["Subject"] = p.puuid;
   doc["Contracts"] = std::move(list);
   doc["ProcessedMatches"] = json::array();
-  doc["ActiveSpecialContract"] = contracts.front().id;
+  doc["ActiveSpecialContract"] = activated;
   doc["Missions"] = json::array();
   files.write(pd("contracts/v1/contracts/", p), doc, false);
 
-  json::array definitions;
-  // A definition the player has no contract for comes first, as the service lists many.
-  json::object event_schedule;
-  event_schedule["Name"] = "EventPass";
-  event_schedule["ProgressionCurrencyID"] = "9fb2a8b4-cbd4-4d50-bc9e-2e3a8ca2e29f";
-  event_schedule["ProgressionDeltaPerLevel"] = json::array{0, 5000, 5000, 5000};
-  json::object event;
-  event["ID"] = rng.uuid();
-  event["Name"] = "Eventpass – Champions";
-  event["ProgressionSchedule"] = std::move(event_schedule);
-  definitions.push_back(std::move(event));
-  for (const auto& c : contracts) {
-    json::array deltas;
-    for (int d : c.schedule) deltas.push_back(d);
-    json::object schedule;
-    schedule["Name"] = c.name;
-    schedule["ProgressionCurrencyID"] = "9fb2a8b4-cbd4-4d50-bc9e-2e3a8ca2e29f";
-    schedule["ProgressionDeltaPerLevel"] = std::move(deltas);
-    json::object def;
-    def["ID"] = c.id;
-    def["Name"] = c.name;
-    def["ProgressionSchedule"] = std::move(schedule);
-    definitions.push_back(std::move(def));
+  // The catalogue's contract list (the service's own definitions answer 404 since 2021): each
+  // schedule in chapters of five levels, a pass's last chapter the epilogue.
+  for (bool de : {false, true}) {
+    json::array entries;
+    for (const auto& c : contracts) {
+      json::array chapters;
+      const size_t levels = c.schedule.size() - 1;
+      for (size_t first = 1; first <= levels; first += 5) {
+        json::array chapter_levels;
+        for (size_t l = first; l < first + 5 && l <= levels; ++l) {
+          json::object level;
+          level["reward"] = json::object{{"type", "Currency"},
+                                         {"uuid", "85ca954a-41f2-ce94-9b45-8ca3dd39a00d"},
+                                         {"amount", 1},
+                                         {"isHighlighted", false}};
+          level["xp"] = c.schedule[l];
+          level["vpCost"] = 300;
+          level["isPurchasableWithVP"] = c.relation == "Season";
+          level["doughCost"] = 0;
+          level["isPurchasableWithDough"] = c.relation == "Agent";
+          chapter_levels.push_back(std::move(level));
+        }
+        json::object chapter;
+        chapter["isEpilogue"] = c.relation == "Season" && first + 5 > levels;
+        chapter["levels"] = std::move(chapter_levels);
+        chapter["freeRewards"] = nullptr;
+        chapters.push_back(std::move(chapter));
+      }
+      json::object content;
+      content["relationType"] = c.relation;
+      content["relationUuid"] = c.relation_uuid;
+      content["chapters"] = std::move(chapters);
+      content["premiumRewardScheduleUuid"] = nullptr;
+      content["premiumVPCost"] = c.relation == "Season" ? 1000 : -1;
+      json::object entry;
+      entry["uuid"] = c.id;
+      entry["displayName"] = de ? c.name.de : c.name.en;
+      entry["displayIcon"] = nullptr;
+      entry["shipIt"] = true;
+      entry["useLevelVPCostOverride"] = false;
+      entry["levelVPCostOverride"] = 0;
+      entry["freeRewardScheduleUuid"] = "00000000-0000-0000-0000-000000000000";
+      entry["content"] = std::move(content);
+      entry["assetPath"] = "ShooterGame/Content/Contracts/" + c.name.en;
+      entries.push_back(std::move(entry));
+    }
+    json::object envelope;
+    envelope["status"] = 200;
+    envelope["data"] = std::move(entries);
+    files.write(de ? "catalogue/v1/contracts@de-DE.json" : "catalogue/v1/contracts.json", envelope,
+                false);
   }
-  files.write("pd/eu/contract-definitions/v2/definitions.json", definitions, false);
 }
 
 void write_history(const world_state& w, const world_files& files) {

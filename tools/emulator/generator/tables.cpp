@@ -175,6 +175,19 @@ const std::vector<competitive_tier_def>& competitive_tier_defs() {
   return DEFS;
 }
 
+const std::vector<competitive_tier_def>& legacy_competitive_tier_defs() {
+  static const std::vector<competitive_tier_def> DEFS = [] {
+    std::vector<competitive_tier_def> defs(competitive_tier_defs().begin(),
+                                           competitive_tier_defs().begin() + 21);
+    defs.push_back({21, "IMMORTAL 1", "IMMORTAL", "bb3d65ff", true});
+    defs.push_back({22, "IMMORTAL 2", "IMMORTAL", "bb3d65ff", true});
+    defs.push_back({23, "IMMORTAL 3", "IMMORTAL", "bb3d65ff", true});
+    defs.push_back({24, "RADIANT", "RADIANT", "ffffaaff", true});
+    return defs;
+  }();
+  return DEFS;
+}
+
 const std::vector<gear_def>& gear_defs() {
   static const std::vector<gear_def> DEFS = {
       {"4dec83d5-4902-9ab3-bed6-a7a390761157", "Light Armor", "Leichter Schild", 400},

@@ -79,6 +79,8 @@ struct competitive_tier_def {
   bool has_icons;
 };
 const std::vector<competitive_tier_def>& competitive_tier_defs();
+// The tiers as the early episodes numbered them: Immortal 1-3 at 21-23, Radiant at 24.
+const std::vector<competitive_tier_def>& legacy_competitive_tier_defs();
 
 struct gear_def {
   std::string_view uuid;

@@ -124,8 +124,10 @@ struct world_params {
   int generated_skins = 0;
   int buddies = 0, sprays = 0, cards = 0, titles = 0;
   int leaderboard_players = 0;
-  bool gold_player = false;     // the player is Gold 2 and not on the leaderboard
-  bool newest_unrated = false;  // the player's newest match is an unrated one
+  bool gold_player = false;            // the player is Gold 2 and not on the leaderboard
+  bool loadout_v3_only = false;        // no v2 loadout file
+  bool entitlements_by_types = false;  // typed entitlements in the EntitlementsByTypes form
+  bool newest_unrated = false;         // the player's newest match is an unrated one
 };
 
 // "{{BASE}}/images/<kind>/<id>.png": the emulator answers every such path with an image.
