@@ -1,5 +1,5 @@
 #pragma once
-// The ten operations the pages call, by name, with positional JSON arguments. No sockets here:
+// The operations the pages call, by name, with positional JSON arguments. No sockets here:
 // the bridge hands over a parsed call and sends back what this returns.
 
 #include <boost/json/array.hpp>
