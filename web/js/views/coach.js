@@ -290,7 +290,8 @@ export function render(root, state, sub) {
       h("span", { class: "muted", text: [o.player?.riot_id, rankName(o.player?.rank_name), o.match_count != null ? sample.stored(num(o.match_count)) : null].filter(Boolean).join(" · ") })),
     h("nav", { class: "subtabs", "aria-label": "Coach-Bereiche" },
       h("a", { href: "#/coach", "aria-current": training ? null : "page", text: "Letztes Match" }),
-      h("a", { href: "#/coach/training", "aria-current": training ? "page" : null, text: "Trainingsplan" }))));
+      h("a", { href: "#/coach/training", "aria-current": training ? "page" : null, text: "Trainingsplan" }),
+      h("a", { href: "#/matches/verlauf", text: "Alle Matches" }))));
   if (o.empty) {
     root.append(empty("Noch keine Matches gespeichert.", "Spiel ein paar Matches und starte den Coach dann neu."));
     return;

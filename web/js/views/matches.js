@@ -124,7 +124,7 @@ function duelsPanel(m) {
   const sideRow = (label, s) => [label, int(s.kills), int(s.deaths), s.deaths > 0 ? dec1(s.kills / s.deaths) : "–"];
   return h("section", { class: "panel", id: "match-duels" }, h("h3", { text: "Eröffnung und Seiten" }),
     h("div", { class: "stats" },
-      stat("Opening Kills", int(num(m.opening_kills))),
+      stat("First Kills", int(num(m.opening_kills))),
       stat("First Deaths", int(num(m.first_death_rounds))),
       stat("First-Death-Rate", ratio(m.first_death_rounds, rounds, 1)),
       stat("Erster Kill nach", reaction === null ? "–" : `${dec1(reaction)} s`),
@@ -222,7 +222,7 @@ export function render(root, state, sub) {
     return;
   }
   const m = state.snapshot.profile?.match_stats;
-  root.append(head(sub, isEmptyRecord(m) ? "" : `Statistik der ${sample.ranked(num(m.matches_analyzed))} aus deinem Spind`));
+  root.append(head(sub, isEmptyRecord(m) ? "" : `Statistik: ${sample.ranked(num(m.matches_analyzed))} aus deinem Spind`));
   if (isEmptyRecord(m) || num(m.matches_analyzed) === 0) {
     root.append(empty("Keine Daten", "Es wurden keine Ranked-Matches gefunden. Spiel ein paar Ranked-Runden und lade deinen Spind neu."));
     return;

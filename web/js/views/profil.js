@@ -2,7 +2,7 @@
 // and agent progress, and what changed since the last check.
 
 import { h, empty, picture, section } from "../dom.js";
-import { int, dec1, num, isNum, isEmptyRecord, signed, rankName } from "../format.js";
+import { int, dec1, num, isNum, isEmptyRecord, signed, rankName, sample } from "../format.js";
 import { stat, progressBar, ring } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 
@@ -81,7 +81,7 @@ function historyPanel(history) {
   const last = entries[entries.length - 1];
   return h("section", { class: "panel span-2", id: "history-panel" },
     h("div", { class: "row" }, h("h3", { text: "Rangverlauf" }),
-      h("span", { class: "muted small", text: `${entries.length} Matches · zuletzt ${last.date}` })),
+      h("span", { class: "muted small", text: `${sample.ranked(entries.length)} · zuletzt ${last.date}` })),
     box);
 }
 
