@@ -2,7 +2,11 @@
 // 1280 × 720, every view driven as a player drives it. The export and the coach run against
 // the emulator's demo world and each view is checked against the records the page received;
 // every share operation is answered by a scripted dialog and the written files are checked;
-// then the sample records of tests/e2e/fixtures show the views with every record filled.
+// then the sample records of tests/e2e/fixtures show the views with every record filled. The
+// match list and one match's evaluation are driven on the demo world and, after the program
+// ended, from a copy of its store without any Riot Client. Every view is toured at 1280 × 720,
+// 1366 × 768 and 1920 × 1080 (tour.mjs): nothing out of the window, no value the page failed to
+// read, no address or id, the page's own words in German, info boxes inside the window.
 // Closing the page must end the program with status 0.
 //
 //   node tests/e2e/ui_e2e.mjs <path to valorant_zelvo_app>
@@ -457,6 +461,9 @@ try {
     await page.evaluate(() => document.activeElement.blur());
     const pops = await popProblems(page, "#coach-tiles");
     check(pops.length === 0, pops.join(" | "));
+    await page.hover("#coach-tiles .tile:nth-child(3) .info button");
+    await shoot("06a-coach-info");
+    await page.mouse.move(0, 0);
     // Only <b> is markup: as many bold elements as the texts have, no tag visible as text.
     const boldInRecords = [...lm.strengths, ...lm.weaknesses.map((w) => w.title)].join("").split("<b>").length - 1;
     check(await page.locator("#coach-strengths b, #coach-weaknesses b").count() === boldInRecords, "fette Stellen");
