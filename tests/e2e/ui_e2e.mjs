@@ -221,11 +221,17 @@ try {
     await page.waitForSelector("#demo-banner");
     const regions = await page.$$eval("#region option", (o) => o.map((x) => x.value).filter(Boolean));
     check(regions.join(",") === "eu,na,ap,kr,latam,br", "Regionen: " + regions);
-    // Without a region from the client and none remembered, none is preselected: the export
-    // asks for one instead of guessing.
-    check(await page.inputValue("#region") === "", "Region vorgewählt: " + await page.inputValue("#region"));
-    await page.click("#start-export");
-    await page.waitForFunction(() => document.getElementById("region-hint").textContent.includes("Wähle zuerst die Region"));
+    // The running client's region is preselected when the program can tell it; otherwise none
+    // is (nothing is remembered yet) and the export asks for one instead of guessing.
+    const told = await page.evaluate(() => import("./bridge.js").then((b) => b.call("get_client_region")).then((r) => r?.region ?? null, () => null));
+    if (told) {
+      await page.waitForFunction((r) => document.getElementById("region").value === r, told);
+      check((await textOf("#region-hint")).includes("aus deinem laufenden Riot Client"), "Herkunft der Region nicht genannt");
+    } else {
+      check(await page.inputValue("#region") === "", "Region vorgewählt: " + await page.inputValue("#region"));
+      await page.click("#start-export");
+      await page.waitForFunction(() => document.getElementById("region-hint").textContent.includes("Wähle zuerst die Region"));
+    }
     await page.selectOption("#region", "kr");
     check(await page.evaluate(() => localStorage.getItem("valorant-zelvo.region")) === "kr", "Region nicht gemerkt");
     // A wrong region: the player reads plain words; a technical detail stays folded away.

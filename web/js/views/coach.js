@@ -57,6 +57,11 @@ function tileEl(tile, i, prefix) {
   return el;
 }
 
+// An open info box is placed for the window as it was: scrolling closes it.
+window.addEventListener("scroll", () => {
+  for (const open of document.querySelectorAll(".info.open")) if (!open.contains(document.activeElement) && !open.matches(":hover")) open.classList.remove("open");
+}, { passive: true });
+
 // Coach texts with the decimal comma; the coach's <b> stays the only markup.
 const coachMarked = (text) => marked(decimalComma(text));
 

@@ -147,7 +147,7 @@ function loadoutPanel(loadout) {
     h("div", { class: "player-card" },
       picture(loadout.card_icon, loadout.card_name ?? ""),
       h("div", null,
-        h("strong", { text: loadout.card_name ?? "Keine Karte" }),
+        h("strong", { text: loadout.card_name ?? "Keine Spielerkarte" }),
         h("div", { class: "muted", text: loadout.title_name || "Kein Titel" }))),
     guns.length ? h("div", { class: "loadout" }, guns.map((g) =>
       h("div", { class: "gun", title: g.name_en ? `Englisch: ${g.name_en}` : null }, picture(g.icon, ""), h("div", { text: g.name ?? "–" })))) : empty("Keine Skins ausgerüstet"),

@@ -116,7 +116,7 @@ export function render(root, state) {
     h("div", { class: "view-head" }, h("h2", { text: "Teilen" }),
       h("span", { class: "muted", text: "Zeig deinen Spind – als Bild, Wallpaper, Video oder Datei." })),
     h("div", { class: "share-grid" },
-      shareCard("image", "Spind-Karte", "Deine Karte mit Gesamtwert und deinen wertvollsten Skins (1200 × 630).", cardCanvas,
+      shareCard("image", "Spind-Bild", "Dein Spind als Bild mit Gesamtwert und deinen wertvollsten Skins (1200 × 630).", cardCanvas,
         "Als PNG speichern", async () => {
           await ready;
           return call("save_image", cardCanvas.toDataURL("image/png"));
