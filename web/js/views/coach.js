@@ -47,6 +47,7 @@ function tileEl(tile, i, prefix) {
   if (info) {
     const pop = info.querySelector(".pop");
     const open = () => { info.classList.add("open"); placePop(el, pop); };
+    placers.set(info, () => placePop(el, pop));
     const close = () => { if (!info.matches(":hover") && !info.contains(document.activeElement)) info.classList.remove("open"); };
     info.addEventListener("mouseenter", open);
     info.addEventListener("focusin", open);
@@ -57,9 +58,10 @@ function tileEl(tile, i, prefix) {
   return el;
 }
 
-// An open info box is placed for the window as it was: scrolling closes it.
+// An open info box is fixed to the window: when the page scrolls it moves with its tile.
+const placers = new WeakMap();
 window.addEventListener("scroll", () => {
-  for (const open of document.querySelectorAll(".info.open")) if (!open.contains(document.activeElement) && !open.matches(":hover")) open.classList.remove("open");
+  for (const open of document.querySelectorAll(".info.open")) placers.get(open)?.();
 }, { passive: true });
 
 // Coach texts with the decimal comma; the coach's <b> stays the only markup.
