@@ -96,6 +96,15 @@ const std::vector<operation>& operations() {
        [](const json::array& a, const progress_callback&) -> json::value {
          return forget_account(text_arg(a, 0), arg(a, 1));
        }},
+      // The coach's match history (beyond the ten operations of the first version).
+      {"coach_list_matches",
+       [](const json::array& a, const progress_callback&) -> json::value {
+         return coach_list_matches(text_arg(a, 0));
+       }},
+      {"coach_get_match",
+       [](const json::array& a, const progress_callback&) -> json::value {
+         return coach_get_match(text_arg(a, 0), text_arg(a, 1));
+       }},
   };
   return table;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The operations the pages call (the ten of the program, get_client_region and those of the
-// known accounts), by name, with positional JSON arguments. No sockets here: the bridge hands over
-// a parsed call and sends back what this returns.
+// The operations the pages call, by name, with positional JSON arguments. No sockets here:
+// the bridge hands over a parsed call and sends back what this returns.
 
 #include <boost/json/array.hpp>
 #include <boost/json/value.hpp>

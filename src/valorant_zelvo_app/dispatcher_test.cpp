@@ -29,7 +29,9 @@ TEST(Dispatcher, KnowsExactlyItsOperations) {
       "save_images_batch", "open_link", "get_client_region",
       // The known accounts.
       "list_accounts", "get_saved_snapshot", "get_value_history", "coach_get_offline_overview",
-      "forget_account"};
+      "forget_account",
+      // The coach's match history.
+      "coach_list_matches", "coach_get_match"};
   EXPECT_EQ(operation_names(), expected);
   EXPECT_THROW(dispatch("delete_everything", {}), std::invalid_argument);
   EXPECT_THROW(dispatch("", {}), std::invalid_argument);
@@ -102,6 +104,23 @@ TEST(CoachOperation, ErrorRecords) {
   EXPECT_TRUE(json_equal(
       coach_get_overview(std::nullopt, failing),
       json::parse(R"({"ok": false, "error": "Unerwarteter Fehler: Datenbank gesperrt"})")));
+}
+
+TEST(CoachHistoryOperations, ArgumentsReachTheStoreChecked) {
+  test_support::isolated_home home;
+  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:9/catalogue"};
+  const json::object not_stored{
+      {"ok", false},
+      {"error",
+       "Dieses Match ist nicht gespeichert. Starte den Coach, um deine Match-Liste zu "
+       "aktualisieren."}};
+  // A missing id, one that is not a text and one that is not stored: the same plain answer.
+  for (const json::array& a : {args({"eu"}), args({"eu", 5}), args({nullptr, "m-1"})}) {
+    EXPECT_TRUE(json_equal(dispatch("coach_get_match", a), not_stored)) << json::serialize(a);
+  }
+  // The region is cleaned as for the overview, then checked.
+  EXPECT_EQ(dispatch("coach_list_matches", args({" EU "})).as_object().at("ok"), true);
+  EXPECT_EQ(dispatch("coach_list_matches", args({"e u"})).as_object().at("ok"), false);
 }
 
 class ExportOperation : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "valorant_zelvo_app/console.h"
+#include "zelvo_coach/match_history.h"
 
 namespace valorant_zelvo_app {
 
@@ -54,6 +55,23 @@ json::object coach_get_overview(const std::optional<std::string>& region,
   if (!coach.loaded()) return coach_error("Coach-Modul konnte nicht geladen werden.");
   try {
     return coach.build_overview(_clean_region(region));
+  } catch (...) {
+    return coach_error(common::current_error_report().text);
+  }
+}
+
+json::object coach_list_matches(const std::optional<std::string>& region) {
+  try {
+    return zelvo_coach::list_matches(_clean_region(region));
+  } catch (...) {
+    return coach_error(common::current_error_report().text);
+  }
+}
+
+json::object coach_get_match(const std::optional<std::string>& region,
+                             const std::optional<std::string>& match_id) {
+  try {
+    return zelvo_coach::get_match(_clean_region(region), match_id.value_or(""));
   } catch (...) {
     return coach_error(common::current_error_report().text);
   }

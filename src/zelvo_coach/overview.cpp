@@ -14,6 +14,7 @@
 #include "zelvo_coach/evaluation.h"
 #include "zelvo_coach/form.h"
 #include "zelvo_coach/guide.h"
+#include "zelvo_coach/match_history.h"
 #include "zelvo_coach/match_store.h"
 #include "zelvo_coach/play_session.h"
 #include "zelvo_coach/sections.h"
@@ -29,63 +30,6 @@ constexpr int64_t LAST_CONVERTIBLE_MS = 253402300799999;
 
 json::object error_result(const std::string& message) {
   return json::object{{"ok", false}, {"error", message}};
-}
-
-// The entry of a lookup table, or an empty object when the key is not in it.
-const json::object& table_entry(const json::object& table, std::string_view key) {
-  return common::get_object(table, key);
-}
-
-// The map's name from the coach map table, else from its asset path.
-std::string map_name(const json::object& maps, const std::string& url) {
-  std::string name = common::get_string(table_entry(maps, url), "name");
-  return name.empty() ? _map_name_from_url(url) : name;
-}
-
-std::string kda_text(const json::object& m) {
-  return std::to_string(common::get_int(m, "kills")) + "/" +
-         std::to_string(common::get_int(m, "deaths")) + "/" +
-         std::to_string(common::get_int(m, "assists"));
-}
-
-json::object last_match_record(const json::object& newest, const json::object& weapons,
-                               const json::object& agents, const json::object& maps) {
-  const json::object& weapon =
-      table_entry(weapons, common::to_lower_ascii(common::get_string(newest, "primary_weapon")));
-  std::string prim_name = common::get_string(weapon, "name");
-  std::string prim_cat = common::get_string(weapon, "category");
-  int64_t prim_n = common::get_int(newest, "primary_weapon_kills", 0);
-
-  narrative story = _narrative(newest, prim_name, prim_n, prim_cat);
-  json::array tiles = _tiles(newest, story.hs_meaningful);
-
-  const json::object& agent =
-      table_entry(agents, common::to_lower_ascii(common::get_string(newest, "agent")));
-
-  json::array strengths;
-  for (const std::string& s : story.strengths) strengths.emplace_back(s);
-  json::array weaknesses;
-  for (const weakness& w : story.weaknesses) {
-    weaknesses.push_back(json::object{{"title", w.title}, {"detail", w.detail}});
-  }
-  const json::value* score = common::find_field(newest, "score");
-
-  json::object last;
-  last["won"] = common::get_bool(newest, "won");
-  last["map"] = map_name(maps, common::get_string(newest, "_map_url"));
-  last["agent"] = common::get_string(agent, "name");
-  last["agent_icon"] = common::get_string(agent, "icon");
-  last["primary_weapon"] = prim_name;
-  last["kda"] = kda_text(newest);
-  last["adr"] = common::get_int(newest, "adr", 0);
-  last["aces"] = common::get_int(newest, "aces", 0);
-  last["score"] = score != nullptr && score->is_array() ? *score : json::array{};
-  last["rounds"] = common::get_int(newest, "rounds", 0);
-  last["tiles"] = std::move(tiles);
-  last["strengths"] = std::move(strengths);
-  last["weaknesses"] = std::move(weaknesses);
-  last["focus"] = story.focus;
-  return last;
 }
 
 // The stored `tier` of the newest match that records a tier above 0, or nullptr. Unrated,
@@ -212,7 +156,7 @@ json::object _overview_record(const sync_result& sync, const json::array& matche
                         {"new", sync.new_matches}};
   }
   const json::object& newest = matches.front().as_object();
-  json::object last_match = last_match_record(newest, weapons, agents, maps);
+  json::object last_match = _match_evaluation(newest, weapons, agents, maps);
   json::object player = player_record(sync, matches, tiers);
 
   json::object overview;

@@ -2,7 +2,11 @@
 // 1280 × 720, every view driven as a player drives it. The export and the coach run against
 // the emulator's demo world and each view is checked against the records the page received;
 // every share operation is answered by a scripted dialog and the written files are checked;
-// then the sample records of tests/e2e/fixtures show the views with every record filled.
+// then the sample records of tests/e2e/fixtures show the views with every record filled. The
+// match list and one match's evaluation are driven on the demo world and, after the program
+// ended, from a copy of its store without any Riot Client. Every view is toured at 1280 × 720,
+// 1366 × 768 and 1920 × 1080 (tour.mjs): nothing out of the window, no value the page failed to
+// read, no address or id, the page's own words in German, info boxes inside the window.
 // Closing the page must end the program with status 0.
 //
 //   node tests/e2e/ui_e2e.mjs <path to valorant_zelvo_app>
@@ -12,13 +16,14 @@
 // Exit status 77 (skipped) when Chromium or the npm packages are missing.
 
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, chmodSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, chmodSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { fileURLToPath } from "node:url";
 import { pageAddress, startDemoApp } from "./demo_app.mjs";
+import { SIZES, textProblems, languageProblems, overflowing, popProblems } from "./tour.mjs";
 
 const SKIP = 77;
 const CHROMIUM = "/usr/bin/chromium";
@@ -84,17 +89,24 @@ const demo = startDemoApp(program, {
 const { app, exited, waitFor } = demo;
 
 const deFormat = (n) => new Intl.NumberFormat("de-DE").format(n);
+// The page address the program prints (it may carry a query of its own); `query` is added.
+const withQuery = (url, query) => url + (url.includes("?") ? "&" : "?") + query;
+// Coach texts are shown with decimal commas.
+const decimalComma = (t) => String(t).replace(/(\d)\.(\d{1,2})(?![\d.])/g, "$1,$2");
 const isEmptyRecord = (r) => r === null || r === undefined || typeof r !== "object" ||
   (Array.isArray(r) ? r.length === 0 : "error" in r || Object.keys(r).length === 0);
 
 // The program without the demo world and without a Riot Client (no lockfile): the start page
 // shows the error in plain words with what to do, for the export and for the coach.
-async function withoutClient(browser) {
+// With `dataDir` (a copy of the demo's data folder: the coach's store and the catalogue cache)
+// the match list and the evaluation of a stored match work from the store alone.
+async function withoutClient(browser, dataDir) {
   const home = path.join(work, "home-ohne-client");
   mkdirSync(home, { recursive: true });
   const bare = spawn(program, [], {
     env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05", ZELVO_FIRST_PORT: "40941",
-           HOME: home, USERPROFILE: home, LOCALAPPDATA: home, ZELVO_UPDATE_URL: "http://127.0.0.1:9/manifest.json" },
+           HOME: home, USERPROFILE: home, LOCALAPPDATA: home, ZELVO_UPDATE_URL: "http://127.0.0.1:9/manifest.json",
+           ZELVO_DATA_DIR: dataDir ?? "", ZELVO_CATALOGUE_URL: "http://127.0.0.1:9/catalogue" },
     stdio: ["ignore", "pipe", "pipe"],
   });
   let text = "";
@@ -107,16 +119,33 @@ async function withoutClient(browser) {
     p = await browser.newPage();
     await p.goto(url);
     await p.waitForSelector('#connection[data-state="open"]');
+    await p.selectOption("#region", "eu");
     await p.click("#start-export");
     await p.waitForSelector("#export-error", { timeout: 30000 });
     const shown = await p.locator("#export-error").innerText();
-    check(shown.includes("Lockfile nicht gefunden") && shown.includes("Starte den Riot Client und melde dich an"), "Exportfehler: " + shown);
+    check(shown.includes("Lockfile nicht gefunden") && shown.includes("Starte den Riot Client, melde dich an"), "Exportfehler: " + shown);
     check(await p.locator("#progress li.failed").count() === 1, "fehlgeschlagener Schritt nicht markiert");
     await p.click("#start-coach");
     await p.waitForSelector("#coach-error", { timeout: 30000 });
     check((await p.locator("#coach-error").innerText()).includes("Lockfile nicht gefunden"), "Coach-Fehler");
     check(await p.locator("#demo-banner, #update-banner").count() === 0, "Demo- oder Update-Hinweis ohne Grund");
     check(/Noch kein Spind geladen/.test(await (async () => { await p.evaluate(() => { location.hash = "#/profil"; }); return p.locator("#view-profil").innerText(); })()), "Profil ohne Spind");
+    // Every empty view has its own load button.
+    check(await p.locator("#view-profil #load-snapshot").count() === 1, "Profil ohne eigenen Lade-Knopf");
+    if (dataDir) {
+      // The match list and one match's evaluation from the store alone.
+      await p.evaluate(() => { location.hash = "#/matches/verlauf"; });
+      await p.waitForSelector("#history-list .match-row", { timeout: 30000 });
+      const note = await p.locator("#view-matches").innerText();
+      check(note.includes("Ohne laufenden Riot Client"), "Offline-Hinweis der Match-Liste fehlt");
+      check(await p.locator("#history-list .match-row").count() > 0, "keine Matches offline");
+      await p.click("#history-list .match-row >> nth=0");
+      await p.waitForSelector("#history-tiles .tile", { timeout: 30000 });
+      check(await p.locator("#history-tiles .tile").count() === 6, "Offline: keine sechs Kacheln");
+      check((await p.locator("#history-focus").innerText()).length > 40, "Offline: kein Fokus");
+      for (const problem of [...await textProblems(p), ...await overflowing(p)]) throw new Error("offline: " + problem);
+      await p.screenshot({ path: path.join(shots, "21-offline-match.png") });
+    }
     await p.evaluate(() => { location.hash = "#/start"; });
     await p.screenshot({ path: path.join(shots, "09-ohne-riot-client.png") });
     await p.close();
@@ -156,34 +185,82 @@ try {
   const textOf = (selector) => page.locator(selector).innerText();
   // Text that must never reach a player: a value the page failed to read.
   async function noLeaks(view) {
-    const text = await viewText();
-    for (const bad of ["undefined", "NaN", "[object Object]", "null"]) {
-      check(!new RegExp(`\\b${bad.replace(/[[\]]/g, "\\$&")}`).test(text), `${view}: "${bad}" im Text`);
+    const problems = [...await textProblems(page), ...await overflowing(page)];
+    check(problems.length === 0, `${view}: ${problems.join(" | ")}`);
+  }
+  // Every view at every size: no leaks, nothing out of the window, the page's words German,
+  // the tiles' info boxes inside the window; a screenshot of each.
+  async function tour(label, routes) {
+    const problems = [];
+    for (const size of SIZES) {
+      await page.setViewportSize(size);
+      for (const [name, hash, ready] of routes) {
+        await go(hash);
+        if (ready) await ready();
+        await page.waitForTimeout(120);
+        const where = `${label} ${size.width}×${size.height} ${name}`;
+        for (const p of [...await textProblems(page), ...await overflowing(page), ...await languageProblems(page)]) problems.push(`${where}: ${p}`);
+        for (const sel of ["#coach-tiles", "#history-tiles"]) {
+          if (await page.locator(`.view:not([hidden]) ${sel}`).count()) for (const p of await popProblems(page, sel)) problems.push(`${where}: ${p}`);
+        }
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await page.screenshot({ path: path.join(shots, `tour-${label}-${size.width}x${size.height}-${name}.png`), fullPage: true });
+      }
     }
-    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
-    check(overflow <= 0, `${view}: ${overflow} px breiter als das Fenster`);
+    await page.setViewportSize({ width: 1280, height: 720 });
+    check(problems.length === 0, problems.slice(0, 12).join("\n  "));
   }
   const shoot = (name, fullPage = false) => page.screenshot({ path: path.join(shots, `${name}.png`), fullPage });
 
-  await page.goto(pageUrl + "&debug=1");
+  await page.goto(withQuery(pageUrl, "debug=1"));
   await page.waitForSelector('#connection[data-state="open"]');
 
   // Start: regions, the demo hint from the update check, the locker export with its progress.
   await soft("Start", async () => {
     await page.waitForSelector("#demo-banner");
-    const regions = await page.$$eval("#region option", (o) => o.map((x) => x.value));
+    const regions = await page.$$eval("#region option", (o) => o.map((x) => x.value).filter(Boolean));
     check(regions.join(",") === "eu,na,ap,kr,latam,br", "Regionen: " + regions);
+    // The running client's region is preselected when the program can tell it; otherwise none
+    // is (nothing is remembered yet) and the export asks for one instead of guessing.
+    const told = await page.evaluate(() => import("./bridge.js").then((b) => b.call("get_client_region")).then((r) => r?.region ?? null, () => null));
+    if (told) {
+      await page.waitForFunction((r) => document.getElementById("region").value === r, told);
+      check((await textOf("#region-hint")).includes("aus deinem laufenden Riot Client"), "Herkunft der Region nicht genannt");
+    } else {
+      check(await page.inputValue("#region") === "", "Region vorgewählt: " + await page.inputValue("#region"));
+      await page.click("#start-export");
+      await page.waitForFunction(() => document.getElementById("region-hint").textContent.includes("Wähle zuerst die Region"));
+    }
     await page.selectOption("#region", "kr");
     check(await page.evaluate(() => localStorage.getItem("valorant-zelvo.region")) === "kr", "Region nicht gemerkt");
+    // A wrong region: the player reads plain words; a technical detail stays folded away.
+    await page.click("#start-export");
+    await page.waitForSelector("#export-error", { timeout: 60000 });
+    const raw = await page.evaluate(() => import("./js/state.js").then((m) => m.state.export.error));
+    const shown = await textOf("#export-error");
+    check(!/https?:|status \d{3}|\bGET\b/.test(shown), "Technisches im Fehler: " + shown);
+    if (raw.startsWith("Unerwarteter Fehler")) {
+      check(await page.locator("#export-error details:not([open])").count() === 1, "Fehlerdetails nicht eingeklappt");
+      check(!shown.includes("Internetverbindung"), "falscher Rat: " + shown);
+    } else {
+      check(shown.includes(raw), "Meldung des Programms nicht wie sie ist: " + shown);
+    }
+    await shoot("01a-falsche-region");
     await page.selectOption("#region", "eu");
     check(/Dein Spind/.test(await viewText()), "Starttext fehlt");
     await noLeaks("Start");
+    // The scans see what they look for: a planted slip is found by each of them.
+    await page.evaluate(() => document.querySelector("#view-start").append(Object.assign(document.createElement("p"),
+      { id: "planted", textContent: "Endet in 3 Tage fuer den Night Market: 4W / 1L, KAST 72.2 %, null" })));
+    const planted = [...await languageProblems(page), ...await textProblems(page)];
+    await page.evaluate(() => document.getElementById("planted").remove());
+    check(planted.length === 6, "Scans finden die eingepflanzten Fehler nicht: " + planted.join(" | "));
     await shoot("01-start");
   });
 
   // Keyboard: Tab reaches the navigation, Enter on a link switches the view.
   await soft("Tastatur", async () => {
-    await page.keyboard.press("Tab"); // skip link
+    await page.focus(".skip");
     await page.keyboard.press("Tab");
     check(await page.evaluate(() => document.activeElement?.closest("#nav") !== null), "Tab erreicht die Navigation nicht");
     await page.keyboard.press("Tab");
@@ -214,7 +291,8 @@ try {
   await soft("Fortschritt", async () => {
     await go("#/start");
     const steps = await page.$$eval("#progress li", (li) => li.map((x) => x.firstChild.textContent));
-    check(steps[0] === "Lese lokale Client-Daten...", "erster Schritt: " + steps[0]);
+    check(steps[0] === "Verbindung zum Riot Client", "erster Schritt: " + steps[0]);
+    check(steps.every((t) => !t.endsWith("...")), "Programmtexte statt Schrittnamen: " + steps.join(" | "));
     check(steps.length >= 6 && (await page.$$("#progress li.current")).length === 0, "Schritte: " + steps.join(" | "));
     check(/Fertig in \d+,\d s/.test(await textOf("#export-state")), "kein Abschluss");
   });
@@ -223,10 +301,11 @@ try {
     await go("#/spind");
     check((await textOf("#total-value")).replace(/\s+/g, " ") === `${deFormat(snapshot.total_value_vp)} VP`,
       "Gesamtwert: " + (await textOf("#total-value")));
-    for (const [key, label] of [["skin_levels", "Skins"], ["buddies", "Buddys"], ["sprays", "Sprays"], ["player_cards", "Karten"], ["titles", "Titel"]]) {
+    for (const [key, label] of [["skin_levels", "Skins"], ["buddies", "Buddys"], ["sprays", "Sprays"], ["player_cards", "Spielerkarten"], ["titles", "Titel"]]) {
       const tab = await textOf(`#tab-${key}`);
-      const sum = inv[key].reduce((s, i) => s + i.price_vp, 0);
-      check(tab.includes(`${label} (${inv[key].length})`) && tab.includes(`${deFormat(sum)} VP`), `Reiter ${key}: ${tab}`);
+      const sum = inv[key].reduce((s, i) => s + (i.price_vp ?? 0), 0);
+      const value = sum > 0 ? `${deFormat(sum)} VP` : inv[key].length ? "ohne Preis" : "0 VP";
+      check(tab.includes(`${label} (${inv[key].length})`) && tab.includes(value), `Reiter ${key}: ${tab}`);
     }
     const skins = inv.skin_levels;
     // One card per skin: copies and levels with the same name, weapon, rarity and price share it.
@@ -237,7 +316,9 @@ try {
     }
     const cards = await page.$$eval("#items .item", (c) => c.length);
     check(cards === Math.min(96, groups.size), `Karten am Anfang: ${cards} (${groups.size} verschiedene Skins)`);
-    const top = [...skins].sort((a, b) => b.price_vp - a.price_vp)[0];
+    const top = [...skins].sort((a, b) => (b.price_vp ?? 0) - (a.price_vp ?? 0))[0];
+    // Every card names its rarity in words and can be reached with Tab.
+    check(await page.$$eval("#items .item", (c) => c.every((x) => x.tabIndex === 0 && x.querySelector(".rarity-name")?.textContent.length > 0)), "Karte ohne Seltenheit oder nicht per Tab erreichbar");
     check((await textOf("#items .item:first-child .item-name")) === top.name, "teuerster Skin zuerst");
     const topCount = groups.get([top.name, top.weapon, top.tier, top.price_vp].join("|"));
     check(topCount === 1 || (await textOf("#items .item:first-child .count")) === `${topCount}×`, "Anzahl auf der Karte");
@@ -269,6 +350,12 @@ try {
     const names = await page.$$eval("#items .item-name", (n) => n.slice(0, 20).map((x) => x.textContent));
     const collator = new Intl.Collator("de-DE", { sensitivity: "base" });
     check(names.every((n, i) => i === 0 || collator.compare(names[i - 1], n) <= 0), "Sortierung nach Name: " + names.join(", "));
+    // Items without a price come last, also when the cheapest come first.
+    await page.selectOption("#sort", "price-asc");
+    await page.waitForTimeout(50);
+    const order = await page.$$eval("#items .item-price", (p) => p.map((x) => x.textContent));
+    const firstUnpriced = order.indexOf("ohne Preis");
+    check(firstUnpriced === -1 || order.slice(firstUnpriced).every((t) => t === "ohne Preis"), "unbepreiste Items nicht am Ende: " + order.slice(0, 8).join(", "));
     await page.selectOption("#sort", "price-desc");
     await page.click("#tab-titles");
     check((await textOf("#result-count")).endsWith(`von ${deFormat(inv.titles.length)}`), "Titel-Reiter");
@@ -297,6 +384,8 @@ try {
 
   await soft("Profil", async () => {
     await go("#/profil");
+    // After a jump the focus is on the view's heading.
+    check(await page.evaluate(() => document.activeElement?.matches("#view-profil h2")), "Fokus nicht auf der Überschrift");
     const p = snapshot.profile;
     await panel("#rank-panel", p.rank, () => [p.rank.current, p.rank.peak]);
     if (!isEmptyRecord(p.wallet)) await panel("#wallet-panel", p.wallet, () => [deFormat(p.wallet.vp), deFormat(p.wallet.radianite)]);
@@ -353,6 +442,8 @@ try {
   await page.waitForSelector("#coach-state a, #coach-error", { timeout: 90000 });
   const overview = await page.evaluate(() => import("./js/state.js").then((m) => m.state.overview));
   check(overview?.ok === true, "Coach: " + JSON.stringify(overview)?.slice(0, 300));
+  let lm_tiles = null;
+  let lm_focus = null;
   await soft("Coach", async () => {
     await go("#/coach");
     if (overview.empty) {
@@ -369,24 +460,83 @@ try {
       const [r, g, b] = tile.color.match(/[0-9a-f]{2}/gi).map((x) => parseInt(x, 16));
       check(tiles[i].color === `rgb(${r}, ${g}, ${b})`, `Kachelfarbe ${tile.label}: ${tiles[i].color}`);
     });
-    // The info pop-up opens on keyboard focus.
+    // The info pop-up opens on keyboard focus, inside the window and beside its value.
     await page.focus("#coach-tiles .tile:first-child .info button");
     check(await page.locator("#coach-tiles .tile:first-child .pop").isVisible(), "Info-Pop-up öffnet nicht bei Fokus");
     await page.evaluate(() => document.activeElement.blur());
+    const pops = await popProblems(page, "#coach-tiles");
+    check(pops.length === 0, pops.join(" | "));
+    await page.hover("#coach-tiles .tile:nth-child(3) .info button");
+    await shoot("06a-coach-info");
+    await page.mouse.move(0, 0);
     // Only <b> is markup: as many bold elements as the texts have, no tag visible as text.
     const boldInRecords = [...lm.strengths, ...lm.weaknesses.map((w) => w.title)].join("").split("<b>").length - 1;
     check(await page.locator("#coach-strengths b, #coach-weaknesses b").count() === boldInRecords, "fette Stellen");
     check(!(await textOf("#coach-last")).includes("<b>"), "<b> als Text sichtbar");
-    check((await textOf("#coach-focus")).includes(lm.focus), "Fokus");
-    check((await textOf("#coach-form")).includes(overview.form.status), "Form");
+    check((await textOf("#coach-focus")).includes(decimalComma(lm.focus)), "Fokus");
+    const formLabel = { "HOT STREAK": "Siegesserie", TILT: "Formtief", STABIL: "Stabil" }[overview.form.status];
+    check((await textOf("#coach-form")).includes(formLabel), "Form: " + (await textOf("#coach-form")));
+    check((await textOf("#coach-precision")).toLowerCase().includes(`${overview.precision.matches} matches für die präzision`), "Stichprobe der Präzision: " + (await textOf("#coach-precision")).slice(0, 80));
+    lm_tiles = await page.$$eval("#coach-tiles .tile", (t) => t.map((x) => x.querySelector(".tile-value").textContent + "|" + x.dataset.label));
+    lm_focus = await textOf("#coach-focus");
     await noLeaks("Coach");
     await shoot("06-coach");
     await go("#/coach/training");
-    if (overview.guide) check((await textOf("#guide-head")).includes(overview.guide.archetype), "Archetyp");
+    if (overview.guide) check((await textOf("#guide-head")).includes(decimalComma(overview.guide.archetype)), "Archetyp");
     else check(/Noch kein Trainingsplan/.test(await viewText()), "fehlender Guide ohne Hinweis");
     await noLeaks("Training");
     await shoot("07-training");
   });
+
+  // The match list: every stored match, newest first, filterable by queue; one chosen shows its
+  // own evaluation, built as the coach builds the last match's.
+  const ANALYSED = new Set(["competitive", "unrated", "premier"]);
+  await soft("Match-Verlauf", async () => {
+    await go("#/matches/verlauf");
+    await page.waitForSelector("#history-list .match-row", { timeout: 30000 });
+    const list = await page.evaluate(() => import("./js/state.js").then((m) => m.state.history.list));
+    check(list.matches.length === overview.match_count, `Liste ${list.matches.length}, gespeichert ${overview.match_count}`);
+    check(list.matches.every((m, i) => i === 0 || list.matches[i - 1].played_at >= m.played_at), "nicht neuestes zuerst");
+    check(await page.locator("#history-list .match-row").count() === list.matches.length, "Zeilen");
+    const first = list.matches[0];
+    const row = await textOf("#history-list .match-row >> nth=0");
+    for (const part of [first.date, first.map, `${first.kills} / ${first.deaths} / ${first.assists}`, first.won ? "Sieg" : "Niederlage"]) {
+      check(row.includes(part), `Zeile ohne „${part}“: ${row}`);
+    }
+    check((await textOf("#history-count")).includes(`${list.matches.length} gespeicherte Matches`), "Stichprobe der Liste");
+    // The queue filter narrows the list exactly.
+    const queue = list.queues.find((q) => q === "competitive") ?? list.queues[0];
+    await page.selectOption("#history-queue", queue);
+    check(await page.locator("#history-list .match-row").count() === list.matches.filter((m) => m.queue === queue).length, "Filter nach Modus");
+    await page.selectOption("#history-queue", "");
+    await noLeaks("Match-Verlauf");
+    await shoot("19-match-verlauf");
+    // The newest analysed match evaluates exactly as the coach's last match.
+    const newest = list.matches.find((m) => ANALYSED.has(m.queue));
+    await page.click(`#history-list .match-row[data-match="${newest.match_id}"]`);
+    await page.waitForSelector("#history-tiles .tile", { timeout: 30000 });
+    check(await page.evaluate(() => document.activeElement?.id === "history-title"), "Fokus nicht auf dem Match");
+    const tilesOf = (sel) => page.$$eval(`${sel} .tile`, (t) => t.map((x) => x.querySelector(".tile-value").textContent + "|" + x.dataset.label));
+    check(JSON.stringify(await tilesOf("#history-tiles")) === JSON.stringify(lm_tiles), "Kacheln anders als im Coach");
+    check((await textOf("#history-focus")) === lm_focus, "Fokus anders als im Coach");
+    const pops = await popProblems(page, "#history-tiles");
+    check(pops.length === 0, pops.join(" | "));
+    await noLeaks("Match-Auswertung");
+    await shoot("20-match-auswertung");
+    await page.click("#history-back");
+    check(await page.evaluate((id) => document.activeElement?.dataset.match === id, newest.match_id), "Fokus nicht zurück auf der Zeile");
+  });
+
+  // Every view at 1280, 1366 and 1920 wide, with the demo world's records.
+  const ROUTES = [
+    ["start", "#/start"], ["spind", "#/spind"], ["profil", "#/profil"], ["shop", "#/shop"],
+    ["matches", "#/matches"], ["verlauf", "#/matches/verlauf", async () => {
+      if (await page.locator("#history-back").count()) await page.click("#history-back");
+      await page.waitForSelector("#history-list .match-row");
+    }],
+    ["coach", "#/coach"], ["training", "#/coach/training"], ["teilen", "#/teilen"],
+  ];
+  await soft("Rundgang Demo", () => tour("demo", ROUTES));
 
   // Sharing: each save answered by the scripted dialog, then the files are checked.
   await soft("Teilen", async () => {
@@ -425,11 +575,27 @@ try {
     // The last answer is empty: the dialog is cancelled.
     await page.click("#share-json");
     await page.waitForFunction(() => document.getElementById("share-json-result").textContent === "Abgebrochen");
+    // A place that cannot be written: the failure is named, never called a cancel.
+    const nowhere = path.join(work, "gibt-es-nicht", "datei");
+    writeFileSync(answers, `${nowhere}.png\n${nowhere}.png\n${nowhere}.json\n`);
+    for (const key of ["image", "wallpaper", "json"]) {
+      await page.click(`#share-${key}`);
+      await page.waitForFunction((k) => !/Wird erstellt/.test(document.getElementById(`share-${k}-result`).textContent) &&
+        document.getElementById(`share-${k}`).disabled === false, key, { timeout: 30000 });
+      const shown = await textOf(`#share-${key}-result`);
+      check(!shown.includes("Abgebrochen") && !shown.startsWith("Gespeichert"), `${key} nach Fehler: ${shown}`);
+      // The wallpaper answers null for a cancel and a failure alike; the others name it.
+      if (key !== "wallpaper") check(shown.startsWith("Speichern fehlgeschlagen: "), `${key}: ${shown}`);
+    }
+    check((await textOf("#card-json .preview")).startsWith("{"), "JSON-Vorschau zeigt nicht den Anfang der Datei");
     // A link goes to the system browser (here a script that notes it).
     await page.click("#card-links .link-button[data-url^='https://playvalorant.com']");
-    await page.waitForFunction(() => document.getElementById("share-link-result").textContent.startsWith("Geöffnet"));
+    await page.waitForFunction(() => document.getElementById("share-link-result").textContent === "Im Browser geöffnet: Offizielle Valorant-Seite");
     check(readFileSync(opened, "utf8").trim() === "https://playvalorant.com/de-de/", "geöffneter Link");
     await noLeaks("Teilen");
+    // The batch holds each skin once.
+    const names = batch.length ? (await page.evaluate(() => import("./js/share.js").then((m) => m.topSkins(window.zelvoDebug.snapshot(), 6).map((s) => s.name + "|" + s.weapon)))) : [];
+    check(new Set(names).size === names.length, "doppelte Item-Bilder: " + names.join(", "));
   });
 
   if (emptySections.length) console.log("Leere Datensätze der Demo-Welt (mit Hinweis gezeigt): " + emptySections.join(", "));
@@ -523,6 +689,7 @@ try {
     await page.waitForTimeout(300);
     await shoot("16-beispiel-teilen");
   });
+  await soft("Rundgang Beispiel", () => tour("beispiel", ROUTES.filter(([n]) => n !== "verlauf")));
   await soft("Update-Hinweis", async () => {
     await go("#/start");
     await page.evaluate(() => window.zelvoDebug.showUpdate({ update_available: true, current_version: "2.1",
@@ -545,12 +712,18 @@ try {
 
   check(pageErrors.length === 0, "Fehler der Seite: " + pageErrors.join(" | "));
 
+  // The demo's store and catalogue cache, for the run without a Riot Client.
+  const demoData = path.join(tmpdir(), `valorant-zelvo-demo-${app.pid}`, "data");
+  const offlineData = path.join(work, "offline-data");
+  if (existsSync(demoData)) cpSync(demoData, offlineData, { recursive: true });
+  else console.log("Hinweis: Datenordner der Demo nicht gefunden: " + demoData);
+
   // Closing the page closes its bridge connection: the program ends with status 0.
   await page.close();
   const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 15000))]);
   check(end !== null, "program did not end after the page closed");
   check(end.code === 0, `exit ${end.code} / ${end.signal}`);
-  await soft("Ohne Riot Client", () => withoutClient(context));
+  await soft("Ohne Riot Client", () => withoutClient(context, existsSync(offlineData) ? offlineData : undefined));
   console.log(`Geprüft: ${checked.join(", ")}. Bildschirmfotos: ${shots}`);
   if (failures) process.exitCode = 1;
   else console.log("ok: every view rendered, share files written, program ended");

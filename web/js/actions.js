@@ -10,10 +10,25 @@ export function regions() {
   return REGIONS;
 }
 
+// The remembered region, or none: the player chooses (or the running client tells, below).
 export function loadRegion() {
   let stored = null;
   try { stored = localStorage.getItem(REGION_KEY); } catch { /* storage may be disabled */ }
-  state.region = REGIONS.includes(stored) ? stored : "eu";
+  state.region = REGIONS.includes(stored) ? stored : "";
+}
+
+// The running client knows the player's region: it is preselected when it answers. Without it
+// (no client, or a program without the operation) nothing changes.
+export async function preselectClientRegion() {
+  try {
+    const answer = await call("get_client_region");
+    const region = typeof answer?.region === "string" ? answer.region.toLowerCase() : null;
+    if (REGIONS.includes(region)) {
+      state.regionFromClient = region;
+      setRegion(region);
+      changed("region");
+    }
+  } catch { /* no preselection */ }
 }
 
 export function setRegion(region) {
@@ -39,6 +54,7 @@ export function acceptOverview(overview, source = "live") {
 
 export async function runExport() {
   if (state.export.running) return;
+  if (!state.region) { state.export = { ...state.export, error: null, needsRegion: true }; changed("export"); return; }
   state.export = { running: true, steps: [], error: null, startedAt: performance.now(), endedAt: 0 };
   changed("export");
   try {
@@ -62,6 +78,7 @@ export async function runExport() {
 
 export async function runCoach() {
   if (state.coach.running) return;
+  if (!state.region) { state.coach = { running: false, error: null, needsRegion: true }; changed("coach"); return; }
   state.coach = { running: true, error: null, startedAt: performance.now() };
   changed("coach");
   try {
@@ -76,6 +93,49 @@ export async function runCoach() {
   }
   state.coach.running = false;
   changed("coach");
+  // The coach has stored new matches: the list shows them.
+  if (state.overview && !state.coach.error) runHistory();
+}
+
+// The stored matches (from the store alone: works without the Riot Client).
+export async function runHistory() {
+  if (state.history.running) return;
+  state.history = { ...state.history, running: true, error: null };
+  changed("history");
+  try {
+    const result = await call("coach_list_matches", state.region || "eu");
+    if (!result || result.ok !== true || !Array.isArray(result.matches)) {
+      state.history.error = result?.error ?? "Unbekannte Antwort des Programms.";
+    } else {
+      state.history.list = result;
+    }
+  } catch (error) {
+    state.history.error = error.message;
+  }
+  state.history.running = false;
+  changed("history");
+}
+
+// One stored match evaluated as the coach's last match.
+export async function loadMatch(matchId) {
+  state.history = { ...state.history, chosen: matchId, match: null, matchError: null, matchLoading: true };
+  changed("history-match");
+  try {
+    const result = await call("coach_get_match", state.region || "eu", matchId);
+    if (state.history.chosen !== matchId) return;
+    if (!result || result.ok !== true) state.history.matchError = result?.error ?? "Unbekannte Antwort des Programms.";
+    else state.history.match = result;
+  } catch (error) {
+    if (state.history.chosen !== matchId) return;
+    state.history.matchError = error.message;
+  }
+  state.history.matchLoading = false;
+  changed("history-match");
+}
+
+export function closeMatch() {
+  state.history = { ...state.history, chosen: null, match: null, matchError: null, matchLoading: false };
+  changed("history-match");
 }
 
 // The demo world serves its update manifest from this computer: a real download never points

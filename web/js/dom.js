@@ -68,15 +68,20 @@ export function isShowableImage(src) {
 
 // An image in a fixed box: the box keeps its size while the image decodes, and an image that
 // cannot be shown (not embedded or broken) leaves the neutral box instead of a broken image.
-export function picture(src, alt = "", className = "pic") {
+// With `missingText` a missing image says so ("Kein Kartenbild") instead of an empty box.
+export function picture(src, alt = "", className = "pic", missingText = null) {
   const box = h("div", { class: className });
+  const missing = () => {
+    box.classList.add("pic-missing");
+    if (missingText) box.append(h("span", { class: "pic-note", text: missingText }));
+  };
   if (isShowableImage(src)) {
     const img = h("img", { alt, loading: "lazy", decoding: "async", draggable: "false" });
-    img.addEventListener("error", () => { img.remove(); box.classList.add("pic-missing"); }, { once: true });
+    img.addEventListener("error", () => { img.remove(); missing(); }, { once: true });
     img.src = src;
     box.append(img);
   } else {
-    box.classList.add("pic-missing");
+    missing();
   }
   return box;
 }

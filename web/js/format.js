@@ -40,8 +40,8 @@ export function duration(seconds) {
   if (minutes > 0) return `${minutes} min`;
   return `${s} s`;
 }
-// 1 Tag 04:12:09 / 04:12:09
-export function countdown(seconds) {
+// 1 Tag 04:12:09 / 04:12:09; after "in" the dative: "in 3 Tagen 04:12:09".
+export function countdown(seconds, { dative = false } = {}) {
   const s = Math.max(0, Math.floor(num(seconds)));
   const days = Math.floor(s / 86400);
   const rest = s % 86400;
@@ -50,7 +50,7 @@ export function countdown(seconds) {
   const ss = String(rest % 60).padStart(2, "0");
   const clock = `${hh}:${mm}:${ss}`;
   if (days === 0) return clock;
-  return `${days} ${days === 1 ? "Tag" : "Tage"} ${clock}`;
+  return `${days} ${days === 1 ? "Tag" : dative ? "Tagen" : "Tage"} ${clock}`;
 }
 // "2025-05-20" → "20.05.2025"; other texts pass unchanged.
 export function isoDate(text) {
@@ -83,4 +83,42 @@ export const SLOT_NAMES = { morning: "Morgens", afternoon: "Nachmittags", evenin
 // The download address of an update comes from the network: only an https link is offered.
 export function isHttpsLink(url) {
   return typeof url === "string" && /^https:\/\//i.test(url);
+}
+
+// The program's coach texts write decimals with a point ("KAST 72.2 %"); the page shows them
+// with the German comma. Only a digit, a point and one or two digits followed by something
+// that is not a digit count: dates ("20.05.2025") and thousands ("1.250") keep their points.
+export function decimalComma(text) {
+  return String(text ?? "").replace(/(\d)\.(\d{1,2})(?![\d.])/g, "$1,$2");
+}
+
+// One wording for every sample a figure rests on, so two views that differ say why.
+export const sample = {
+  ranked: (n) => `letzte ${int(n)} Ranked-${n === 1 ? "Match" : "Matches"}`,
+  stored: (n) => `${int(n)} gespeicherte${n === 1 ? "s Match" : " Matches"}`,
+  precision: (n) => `${int(n)} ${n === 1 ? "Match" : "Matches"} für die Präzision`,
+  coach: (n) => `${int(n)} ${n === 1 ? "Match" : "Matches"} (Ranked, Unrated, Premier)`,
+  one: () => "dieses Match",
+};
+
+// Buy classes and sides: the same words in every view.
+export const BUY_LABELS = { eco: "Sparrunde", force: "Teilkauf", full: "Vollkauf" };
+export const SIDE_LABELS = { atk: "Angriff", def: "Verteidigung", attack: "Angriff", defense: "Verteidigung" };
+
+// The coach's form states as the page names them.
+export const FORM_LABELS = { "HOT STREAK": "Siegesserie", TILT: "Formtief", STABIL: "Stabil" };
+
+// The queues of the match list.
+export const QUEUE_NAMES = { competitive: "Ranked", unrated: "Unrated", premier: "Premier", swiftplay: "Swiftplay",
+  spikerush: "Spike Rush", deathmatch: "Deathmatch", ggteam: "Eskalation", hurm: "Team-Deathmatch", newmap: "Neue Karte", "": "Benutzerdefiniert" };
+export function queueName(queue) {
+  return QUEUE_NAMES[queue] ?? (queue ? queue.charAt(0).toUpperCase() + queue.slice(1) : "Benutzerdefiniert");
+}
+
+// "20.05.2025, 20:00" from epoch milliseconds (local time).
+export function dateTime(ms) {
+  if (!isNum(ms) || ms <= 0) return "–";
+  const d = new Date(ms);
+  const p = (n) => String(n).padStart(2, "0");
+  return `${p(d.getDate())}.${p(d.getMonth() + 1)}.${d.getFullYear()}, ${p(d.getHours())}:${p(d.getMinutes())}`;
 }

@@ -9,7 +9,7 @@ export const DEATH_COLOR = [255, 70, 85];
 
 // layers: [{points: [{x, y}], color: [r, g, b], visible: bool}]; x and y from 0 to 1.
 export function heatmapBox(imageSrc, label, className = "heatmap-canvas") {
-  const box = picture(imageSrc, label, className);
+  const box = picture(imageSrc, label, className, "Kein Kartenbild – die Punkte stehen ohne Karte");
   box.classList.remove("pic");
   const canvas = h("canvas", { "aria-hidden": "true" });
   box.append(canvas);
@@ -50,14 +50,27 @@ export function heatmapBox(imageSrc, label, className = "heatmap-canvas") {
         ctx.fillRect(x - radius, y - radius, radius * 2, radius * 2);
       }
     }
+    // Each point as a dot with a dark outline and a light rim, so it stands out on a light
+    // map as on a dark one.
     ctx.globalCompositeOperation = "source-over";
+    const dot = Math.max(3, rect.w * 0.011);
     for (const layer of layers) {
       if (!layer.visible) continue;
       ctx.fillStyle = `rgb(${layer.color.join(",")})`;
       for (const p of layer.points) {
+        const x = rect.x + p.x * rect.w;
+        const y = rect.y + p.y * rect.h;
         ctx.beginPath();
-        ctx.arc(rect.x + p.x * rect.w, rect.y + p.y * rect.h, 2, 0, Math.PI * 2);
+        ctx.arc(x, y, dot, 0, Math.PI * 2);
         ctx.fill();
+        ctx.lineWidth = 2;
+        ctx.strokeStyle = "rgba(8, 12, 18, 0.9)";
+        ctx.stroke();
+        ctx.beginPath();
+        ctx.arc(x, y, dot + 1.5, 0, Math.PI * 2);
+        ctx.lineWidth = 1;
+        ctx.strokeStyle = "rgba(236, 232, 225, 0.75)";
+        ctx.stroke();
       }
     }
   }

@@ -2,11 +2,13 @@
 // never changes, since closing it ends the program), connection state, and the reload guard.
 
 import { connected, onClose } from "../bridge.js";
-import { h, clear, empty } from "./dom.js";
+import { h, clear } from "./dom.js";
 import { state, subscribe, changed } from "./state.js";
-import { loadRegion, checkUpdate, acceptSnapshot, acceptOverview } from "./actions.js";
+import { loadRegion, checkUpdate, acceptSnapshot, acceptOverview, preselectClientRegion } from "./actions.js";
+import { missingSnapshot, missingOverview } from "./loaders.js";
 import { releaseCharts } from "./charts.js";
 import { initAccounts } from "./accounts.js";
+import { fillRows } from "./widgets.js";
 import * as start from "./views/start.js";
 import * as spind from "./views/spind.js";
 import * as profil from "./views/profil.js";
@@ -20,7 +22,8 @@ const VIEWS = [
   { id: "spind", label: "Spind", module: spind, needs: "snapshot" },
   { id: "profil", label: "Profil", module: profil, needs: "snapshot" },
   { id: "shop", label: "Shop", module: shop, needs: "snapshot" },
-  { id: "matches", label: "Matches", module: matches, needs: "snapshot" },
+  // The match list works from the coach's store alone; the view asks for the snapshot itself.
+  { id: "matches", label: "Matches", module: matches, needs: null },
   { id: "coach", label: "Coach", module: coach, needs: "overview" },
   { id: "teilen", label: "Teilen", module: teilen, needs: "snapshot" },
 ];
@@ -38,12 +41,16 @@ function route() {
 }
 
 function missingData(view) {
-  if (view.needs === "snapshot") {
-    return empty("Noch kein Spind geladen.", "Wähle auf der Startseite deine Region und klick auf „Spind laden“.");
-  }
-  if (state.coach.error) return empty(state.coach.error, "Starte den Coach auf der Startseite noch einmal, sobald das behoben ist.");
-  if (state.coach.running) return empty("Der Coach analysiert gerade deine Matches…", "Einen Moment, gleich geht's los.");
-  return empty("Der Coach ist noch nicht gestartet.", "Klick auf der Startseite auf „Coach starten“.");
+  return view.needs === "snapshot" ? missingSnapshot() : missingOverview();
+}
+
+// After a jump the keyboard focus goes to the view's heading, so a screen reader reads where
+// the player is and Tab goes on from there.
+function focusHeading(root) {
+  const heading = root.querySelector("h2");
+  if (!heading) return;
+  heading.setAttribute("tabindex", "-1");
+  heading.focus({ preventScroll: true });
 }
 
 function show() {
@@ -64,8 +71,10 @@ function show() {
     const data = view.needs ? state[view.needs] : true;
     if (data) view.module.render(root, state, sub);
     else root.append(h("h2", { class: "view-title", text: view.label }), missingData(view));
+    for (const grid of root.querySelectorAll(".grid-3")) fillRows(grid);
   }
   if (current !== key) window.scrollTo(0, 0);
+  if (current !== null && current !== key) focusHeading(root);
   current = key;
   document.title = view.id === "start" ? "Valorant Zelvo" : `${view.label} · Valorant Zelvo`;
   if (measureLocker && view.id === "spind" && state.snapshot) {
@@ -107,14 +116,21 @@ subscribe((part) => {
     if (state.source === "live" && route().view.id === "start") location.hash = "#/spind";
     else show();
   }
-  if (part === "coach" && !state.overview) {
-    dirty.add("coach");
-    if (route().view.id === "coach") show();
+  // The empty views show the state of the running load (and its button).
+  if ((part === "export" && !state.snapshot) || (part === "coach" && !state.overview)) {
+    const waiting = VIEWS.filter((v) => v.needs === (part === "export" ? "snapshot" : "overview") || v.id === "matches");
+    for (const v of waiting) dirty.add(v.id);
+    if (waiting.some((v) => v.id === route().view.id) && route().view.id !== "matches") show();
   }
   if (part === "overview") {
     dirty.add("coach");
     dirty.add("teilen");
     if (route().view.id === "coach") show();
+  }
+  // The load buttons of empty views wait for the bridge.
+  if (part === "connection") {
+    const v = route().view;
+    if (v.needs && !state[v.needs]) { dirty.add(v.id); show(); }
   }
   if (part === "connection" || part === "update" || part === "snapshot" || part === "overview") updateHeader();
 });
@@ -156,6 +172,7 @@ connected().then(
     changed("connection");
     checkUpdate();
     initAccounts();
+    preselectClientRegion();
   },
   () => {
     state.connection = "closed";

@@ -28,9 +28,19 @@ function loadImage(src) {
   });
 }
 
+// The `n` most valuable skins, each once: levels and copies of one skin share name and weapon.
 export function topSkins(snapshot, n) {
   const skins = Array.isArray(snapshot?.inventory?.skin_levels) ? snapshot.inventory.skin_levels : [];
-  return [...skins].sort((a, b) => (b.price_vp ?? 0) - (a.price_vp ?? 0)).slice(0, n);
+  const seen = new Set();
+  const out = [];
+  for (const skin of [...skins].sort((a, b) => (b.price_vp ?? 0) - (a.price_vp ?? 0))) {
+    const key = `${skin.name ?? ""}\u0000${skin.weapon ?? ""}`;
+    if (seen.has(key)) continue;
+    seen.add(key);
+    out.push(skin);
+    if (out.length === n) break;
+  }
+  return out;
 }
 
 export async function withImages(items) {
@@ -98,13 +108,13 @@ function tile(ctx, entry, x, y, w, h, scale) {
   ctx.fillText(fitText(ctx, item.name || "–", w - 2 * pad), x + pad, y + h - 24 * scale);
   ctx.fillStyle = MUTED;
   ctx.font = `500 ${13 * scale}px Inter, sans-serif`;
-  ctx.fillText(`${whole.format(item.price_vp ?? 0)} VP`, x + pad, y + h - 8 * scale);
+  ctx.fillText(item.price_vp > 0 ? `${whole.format(item.price_vp)} VP` : "ohne Preis", x + pad, y + h - 8 * scale);
 }
 
 function counts(snapshot) {
   const inv = snapshot?.inventory ?? {};
   const n = (k) => (Array.isArray(inv[k]) ? inv[k].length : 0);
-  return `${n("skin_levels")} Skins · ${n("buddies")} Buddys · ${n("sprays")} Sprays · ${n("player_cards")} Karten · ${n("titles")} Titel`;
+  return `${n("skin_levels")} Skins · ${n("buddies")} Buddys · ${n("sprays")} Sprays · ${n("player_cards")} Spielerkarten · ${n("titles")} Titel`;
 }
 
 // The locker card (1200 × 630) or the wallpaper (1920 × 1080); `phase` animates the lines and
@@ -164,10 +174,12 @@ export function drawItemCard(canvas, entry, riotId) {
   ctx.fillStyle = ACCENT;
   ctx.font = `800 ${13 * scale}px Inter, sans-serif`;
   ctx.fillText("VALORANT ZELVO", 24 * scale, 26 * scale);
+  // The Riot ID beside the name, left of the accent band in the top right corner.
+  const brandWidth = ctx.measureText("VALORANT ZELVO").width;
   ctx.fillStyle = MUTED;
   ctx.font = `500 ${13 * scale}px Inter, sans-serif`;
-  const who = riotId || "";
-  ctx.fillText(who, w - 24 * scale - ctx.measureText(who).width, 26 * scale);
+  const who = riotId ? fitText(ctx, `· ${riotId}`, w * 0.7 - 36 * scale - brandWidth) : "";
+  ctx.fillText(who, 24 * scale + brandWidth + 8 * scale, 26 * scale);
 }
 
 export function makeCanvas(width, height) {

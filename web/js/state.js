@@ -5,9 +5,13 @@ const listeners = new Set();
 
 export const state = {
   connection: "connecting", // "connecting" | "open" | "closed"
-  region: "eu",
+  region: "", // "" until chosen or told by the running client
+  regionFromClient: null,
   export: { running: false, steps: [], error: null, startedAt: 0, endedAt: 0 },
   coach: { running: false, error: null },
+  // The match list: {running, error, list: {riot_id, live, queues, matches}, queue (filter),
+  // chosen (match id), match (its record), matchError, matchLoading}.
+  history: { running: false, error: null, list: null, queue: "", chosen: null, match: null, matchError: null, matchLoading: false },
   snapshot: null,
   snapshotReceivedAt: 0, // performance.now() when the snapshot arrived
   overview: null,

@@ -71,5 +71,25 @@ export function table(headers, rows, numeric = []) {
 export function pips(list) {
   return h("div", { class: "pips", role: "list", "aria-label": "Ergebnisse, neuestes zuerst" },
     (Array.isArray(list) ? list : []).map((p) => h("span", { class: "pip " + (p === "W" ? "w" : "l"), role: "listitem",
-      "aria-label": p === "W" ? "Sieg" : "Niederlage", text: p === "W" ? "W" : "L" })));
+      "aria-label": p === "W" ? "Sieg" : "Niederlage", title: p === "W" ? "Sieg" : "Niederlage", text: p === "W" ? "S" : "N" })));
+}
+
+// A three-column grid of panels without holes: a panel that no longer fits its row widens the
+// one before it, and the last panel takes what is left of the last row.
+export function fillRows(grid, columns = 3) {
+  const spanOf = (el) => (el.classList.contains("span-3") ? columns : el.classList.contains("span-2") ? 2 : 1);
+  const widen = (el, extra) => {
+    const span = Math.min(columns, spanOf(el) + extra);
+    el.classList.remove("span-2", "span-3");
+    el.classList.add(span >= columns ? "span-3" : "span-2");
+  };
+  let col = 0;
+  let prev = null;
+  for (const el of grid.children) {
+    const s = spanOf(el);
+    if (col > 0 && col + s > columns && prev) { widen(prev, columns - col); col = 0; }
+    col = (col + s) % columns;
+    prev = el;
+  }
+  if (col > 0 && prev) widen(prev, columns - col);
 }

@@ -13,6 +13,9 @@ export const RARITIES = [
 export const RARITY_COLORS = { select: "#5A9FE2", deluxe: "#009587", premium: "#D1548D",
   exclusive: "#F5955B", ultra: "#FAD663", none: "#6b7480" };
 
+export const hasPrice = (item) => typeof item?.price_vp === "number" && item.price_vp > 0;
+export const priceText = (item) => (hasPrice(item) ? vp(item.price_vp) : "ohne Preis");
+
 export function rarityOf(tier) {
   return RARITIES.find((r) => r.tier === tier) ?? null;
 }
@@ -24,15 +27,18 @@ export function itemCard(item, { shape = "", price = null, count = 1 } = {}) {
   const name = item.name || "Unbenannt";
   const english = typeof item.name_en === "string" && item.name_en && item.name_en !== item.name ? item.name_en : null;
   const card = h("article", { class: `item ${shape} ${rarity ? "rarity-" + rarity.key : ""}`.trim(),
-    "aria-label": `${count > 1 ? count + " × " : ""}${name}${english ? " (" + english + ")" : ""}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${vp(item.price_vp)}` });
+    // Reachable with Tab: the card's label reads everything on it.
+    tabindex: "0",
+    "aria-label": `${count > 1 ? count + " × " : ""}${name}${english ? " (" + english + ")" : ""}${item.weapon ? ", " + item.weapon : ""}, ${rarity ? rarity.label : "ohne Stufe"}, ${priceText(item)}` });
   if (english) card.title = `Englisch: ${english}`;
   append(card, [
     shape === "text" ? null : picture(item.icon, ""),
     count > 1 ? h("span", { class: "count", title: `${count} Stück`, text: `${count}×` }) : null,
     h("div", { class: "item-name", text: name }),
+    item.weapon ? h("div", { class: "item-weapon", text: item.weapon }) : null,
     h("div", { class: "item-meta" },
-      h("span", { class: "rarity-name", text: item.weapon || (rarity ? rarity.label : "ohne Stufe") }),
-      price ?? h("span", { class: "item-price", text: item.price_vp > 0 ? vp(item.price_vp) : "–" })),
+      h("span", { class: "rarity-name", text: rarity ? rarity.label : "ohne Stufe" }),
+      price ?? h("span", { class: "item-price" + (hasPrice(item) ? "" : " unpriced"), text: priceText(item) })),
   ]);
   return card;
 }

@@ -1,10 +1,15 @@
 // Matches: the statistics of the last competitive matches as figures, bars, heat grids, the
 // hit-zone figure and the heatmaps over each map.
 
-import { h, empty, section, svg } from "../dom.js";
-import { int, dec1, num, pct, ratio, duration, isoDate, isEmptyRecord, WEEKDAYS, WEEKDAY_NAMES } from "../format.js";
+import { h, empty, section, svg, picture } from "../dom.js";
+import { int, dec1, num, pct, ratio, duration, isoDate, isEmptyRecord, WEEKDAYS, WEEKDAY_NAMES, sample, BUY_LABELS, SIDE_LABELS, queueName, signed } from "../format.js";
 import { stat, bars, table } from "../widgets.js";
 import { heatmapBox, KILL_COLOR, DEATH_COLOR } from "../heatmap.js";
+import { state as appState, subscribe } from "../state.js";
+import { runHistory, loadMatch, closeMatch, runCoach } from "../actions.js";
+import { missingSnapshot } from "../loaders.js";
+import { errorBox } from "../errors.js";
+import { matchEvaluation } from "./coach.js";
 
 const entries = (obj) => (obj && typeof obj === "object" && !Array.isArray(obj) ? Object.entries(obj) : []);
 const byCount = (obj) => entries(obj).filter(([, v]) => num(v) > 0).sort((a, b) => num(b[1]) - num(a[1]));
@@ -13,14 +18,14 @@ function summary(m) {
   const games = num(m.matches_analyzed);
   const hits = num(m.headshots) + num(m.bodyshots) + num(m.legshots);
   const deaths = num(m.deaths);
-  return h("section", { class: "panel", id: "match-summary" }, h("h3", { text: "Überblick" }),
+  return h("section", { class: "panel", id: "match-summary" }, h("h3", { text: `Überblick · ${sample.ranked(games)}` }),
     h("div", { class: "stats" },
       stat("Matches", int(games)),
       stat("Siege / Niederlagen", `${int(num(m.wins))} / ${int(num(m.losses))}`),
-      stat("Winrate", ratio(m.wins, num(m.wins) + num(m.losses))),
+      stat("Siegquote", ratio(m.wins, num(m.wins) + num(m.losses))),
       stat("K / D / A", `${int(num(m.kills))} / ${int(deaths)} / ${int(num(m.assists))}`),
       stat("K/D", deaths > 0 ? dec1(num(m.kills) / deaths) : "–"),
-      stat("ACS", num(m.acs_total_rounds) > 0 ? int(Math.round(num(m.acs_total_score) / m.acs_total_rounds)) : "–"),
+      stat("Ø ACS", num(m.acs_total_rounds) > 0 ? int(Math.round(num(m.acs_total_score) / m.acs_total_rounds)) : "–"),
       stat("Kopfschuss", ratio(m.headshots, hits, 1)),
       stat("Aces", int(num(m.ace_count))),
       stat("Top-Fragger", `${int(num(m.top_fragger_matches))}×`),
@@ -119,7 +124,7 @@ function duelsPanel(m) {
   const sideRow = (label, s) => [label, int(s.kills), int(s.deaths), s.deaths > 0 ? dec1(s.kills / s.deaths) : "–"];
   return h("section", { class: "panel", id: "match-duels" }, h("h3", { text: "Eröffnung und Seiten" }),
     h("div", { class: "stats" },
-      stat("Opening Kills", int(num(m.opening_kills))),
+      stat("First Kills", int(num(m.opening_kills))),
       stat("First Deaths", int(num(m.first_death_rounds))),
       stat("First-Death-Rate", ratio(m.first_death_rounds, rounds, 1)),
       stat("Erster Kill nach", reaction === null ? "–" : `${dec1(reaction)} s`),
@@ -146,11 +151,11 @@ function hitZonesPanel(m) {
 }
 
 function buyPanel(m) {
-  const rows = [["Eco", m.eco_rounds], ["Halb-Buy", m.semi_buy_rounds], ["Full-Buy", m.full_buy_rounds]];
+  const rows = [[BUY_LABELS.eco, m.eco_rounds], [BUY_LABELS.force, m.semi_buy_rounds], [BUY_LABELS.full, m.full_buy_rounds]];
   const total = rows.reduce((s, [, v]) => s + num(v), 0);
   return h("section", { class: "panel", id: "match-buys" }, h("h3", { text: "Kaufrunden" }),
     total ? bars(rows.map(([label, v]) => ({ label, value: num(v), text: `${int(num(v))} · ${ratio(v, total)}` }))) : empty(),
-    total ? h("p", { class: "muted small", text: "Ausrüstungswert: Eco unter 2.000, Halb-Buy bis 3.899, Full-Buy ab 3.900 Credits." }) : null);
+    total ? h("p", { class: "muted small", text: "Ausrüstungswert: Sparrunde unter 2.000, Teilkauf bis 3.899, Vollkauf ab 3.900 Credits." }) : null);
 }
 
 function playersPanel(m) {
@@ -201,10 +206,23 @@ function heatmapsPanel(m) {
   return panel;
 }
 
-export function render(root, state) {
+function head(sub, note) {
+  const list = sub === "verlauf";
+  return h("div", { class: "view-head" },
+    h("div", null, h("h2", { text: "Matches" }), note ? h("span", { class: "muted", text: note }) : null),
+    h("nav", { class: "subtabs", "aria-label": "Matches-Bereiche" },
+      h("a", { href: "#/matches", "aria-current": list ? null : "page", text: "Statistik" }),
+      h("a", { href: "#/matches/verlauf", "aria-current": list ? "page" : null, text: "Match-Verlauf" })));
+}
+
+export function render(root, state, sub) {
+  if (sub === "verlauf") { renderHistory(root); return; }
+  if (!state.snapshot) {
+    root.append(head(sub, "Die Statistik kommt aus deinem Spind."), missingSnapshot());
+    return;
+  }
   const m = state.snapshot.profile?.match_stats;
-  root.append(h("div", { class: "view-head" }, h("h2", { text: "Matches" }),
-    h("span", { class: "muted", text: isEmptyRecord(m) ? "" : `Die letzten ${int(num(m.matches_analyzed))} Ranked-Matches` })));
+  root.append(head(sub, isEmptyRecord(m) ? "" : `Statistik: ${sample.ranked(num(m.matches_analyzed))} aus deinem Spind`));
   if (isEmptyRecord(m) || num(m.matches_analyzed) === 0) {
     root.append(empty("Keine Daten", "Es wurden keine Ranked-Matches gefunden. Spiel ein paar Ranked-Runden und lade deinen Spind neu."));
     return;
@@ -216,3 +234,121 @@ export function render(root, state) {
     hitZonesPanel(m), buyPanel(m), playersPanel(m),
     heatmapsPanel(m)));
 }
+
+// --- The match list: every stored match, and any one of them evaluated as the coach does ----
+
+let historyRoot = null;
+let returnFocusTo = null;
+
+function rrText(rr) {
+  return typeof rr === "number" && Number.isFinite(rr) ? `${signed(rr)} RR` : "–";
+}
+
+function matchRow(m) {
+  const score = Array.isArray(m.score) && m.score.length === 2 ? `${m.score[0]}:${m.score[1]}` : "–";
+  const button = h("button", { type: "button", class: "match-row " + (m.won ? "win" : "loss"), "data-match": m.match_id,
+    "aria-label": `${m.date || "Datum unbekannt"}, ${queueName(m.queue)}, ${m.map || "Unbekannte Karte"}, ${m.agent || "Agent unbekannt"}, ${m.won ? "Sieg" : "Niederlage"} ${score} – Auswertung öffnen` },
+    h("span", { class: "mr-date", text: m.date || "–" }),
+    h("span", { class: "mr-queue", text: queueName(m.queue) }),
+    h("span", { class: "mr-map" }, picture(m.map_icon, "", "pic map-thumb", "kein Bild"), h("span", { text: m.map || "Unbekannt" })),
+    h("span", { class: "mr-agent" }, picture(m.agent_icon, "", "pic icon-s"), h("span", { text: m.agent || "–" })),
+    h("span", { class: "mr-result" }, h("span", { class: "result-tag " + (m.won ? "win" : "loss"), text: m.won ? "Sieg" : "Niederlage" }), h("strong", { text: score })),
+    h("span", { class: "mr-kda num", text: `${int(num(m.kills))} / ${int(num(m.deaths))} / ${int(num(m.assists))}` }),
+    h("span", { class: "mr-acs num", text: int(num(m.acs)) }),
+    h("span", { class: "mr-rr num" + (num(m.rr_change) > 0 ? " up" : num(m.rr_change) < 0 ? " down" : ""), text: rrText(m.rr_change) }));
+  button.addEventListener("click", () => {
+    returnFocusTo = m.match_id;
+    loadMatch(m.match_id);
+  });
+  return h("li", null, button);
+}
+
+function historyList(body) {
+  const hs = appState.history;
+  const list = hs.list;
+  if (hs.error) {
+    const retry = h("button", { type: "button", class: "primary", id: "history-retry", text: "Erneut versuchen" });
+    retry.addEventListener("click", runHistory);
+    body.append(errorBox(hs.error, "history-error"), retry);
+    return;
+  }
+  if (!list) {
+    body.append(empty("Die Match-Liste wird geladen…", "Sie kommt aus deinem Match-Speicher auf diesem PC."));
+    return;
+  }
+  const matches = list.matches;
+  if (matches.length === 0) {
+    const start = h("button", { type: "button", class: "primary", id: "history-coach", text: appState.coach.running ? "Coach lädt…" : "Coach starten" });
+    start.disabled = appState.coach.running || appState.connection !== "open";
+    start.addEventListener("click", runCoach);
+    body.append(empty("Noch keine Matches gespeichert.", "Der Coach speichert deine letzten Matches. Danach stehen sie hier – auch ohne laufenden Riot Client."),
+      h("div", { class: "center" }, start));
+    return;
+  }
+  const queues = Array.isArray(list.queues) ? list.queues : [];
+  if (hs.queue && !queues.includes(hs.queue)) hs.queue = "";
+  const filter = h("select", { id: "history-queue", "aria-label": "Modus" },
+    h("option", { value: "", text: `Alle Modi (${int(matches.length)})` }),
+    queues.map((q) => h("option", { value: q, text: `${queueName(q)} (${int(matches.filter((m) => m.queue === q).length)})` })));
+  filter.value = hs.queue;
+  filter.addEventListener("change", () => { hs.queue = filter.value; drawHistory(body); });
+  const shown = hs.queue ? matches.filter((m) => m.queue === hs.queue) : matches;
+  const refresh = h("button", { type: "button", id: "history-refresh", text: hs.running ? "Lädt…" : "Liste neu laden" });
+  refresh.disabled = hs.running;
+  refresh.addEventListener("click", runHistory);
+  const who = list.live ? (list.riot_id ? `Konto ${list.riot_id} aus dem laufenden Riot Client.` : "Konto aus dem laufenden Riot Client.")
+    : "Ohne laufenden Riot Client: gezeigt wird das Konto, das zuletzt auf diesem PC gespielt hat.";
+  body.append(
+    h("div", { class: "filters" },
+      h("label", { class: "field" }, "Modus", filter), refresh,
+      h("span", { class: "result-count", id: "history-count", text: hs.queue ? `${int(shown.length)} von ${sample.stored(matches.length)}` : sample.stored(matches.length) })),
+    h("p", { class: "muted small", text: `${who} RR-Änderungen gibt es nur für Ranked-Matches und nur bei laufendem Riot Client.` }),
+    h("div", { class: "match-head", "aria-hidden": "true" },
+      ["Datum", "Modus", "Karte", "Agent", "Ergebnis", "K / D / A", "ACS", "RR"].map((t, i) => h("span", { class: i >= 5 ? "num" : null, text: t }))),
+    h("ol", { class: "match-list", id: "history-list" }, shown.map(matchRow)));
+}
+
+function historyDetail(body, focus) {
+  const hs = appState.history;
+  const back = h("button", { type: "button", class: "back", id: "history-back", text: "← Zurück zur Liste" });
+  back.addEventListener("click", () => {
+    closeMatch();
+    const row = historyRoot?.querySelector(`.match-row[data-match="${CSS.escape(returnFocusTo ?? "")}"]`);
+    row?.focus();
+  });
+  body.append(h("div", { class: "row gap-bottom" }, back));
+  if (hs.matchLoading) { body.append(empty("Das Match wird ausgewertet…")); return; }
+  if (hs.matchError) { body.append(errorBox(hs.matchError, "history-match-error")); return; }
+  const r = hs.match;
+  if (!r) return;
+  const title = h("h3", { id: "history-title", tabindex: "-1", text: `${r.date || "Match"} · ${queueName(r.queue)} · ${r.match?.map || "Unbekannte Karte"}` });
+  body.append(h("section", { class: "panel match-detail-head" },
+    picture(r.map_icon, "", "pic map-banner", "Kein Kartenbild"),
+    h("div", null, title, h("p", { class: "muted small", text: "Ausgewertet wie das letzte Match im Coach – nur dieses Match." }))),
+    matchEvaluation(r.match, { title: "Dieses Match", prefix: "history" }));
+  if (focus) title.focus({ preventScroll: false });
+}
+
+function drawHistory(body, part = "") {
+  body.replaceChildren();
+  if (appState.history.chosen) historyDetail(body, part === "history-match");
+  else historyList(body);
+}
+
+function renderHistory(root) {
+  historyRoot = root;
+  const body = h("div", { id: "history" });
+  root.append(head("verlauf", "Alle gespeicherten Matches, neuestes zuerst – auch ohne Riot Client."), body);
+  drawHistory(body);
+  if (!appState.history.list && !appState.history.running && !appState.history.error && appState.connection === "open") runHistory();
+}
+
+subscribe((part) => {
+  if (!historyRoot?.isConnected) return;
+  const body = historyRoot.querySelector("#history");
+  if (!body) return;
+  if (part === "history" || part === "history-match") drawHistory(body, part);
+  // The bridge opened after the view was drawn: now the list can be asked for.
+  if (part === "connection" && appState.connection === "open" && !appState.history.list && !appState.history.running) runHistory();
+  if (part === "coach" && !appState.history.chosen && appState.history.list?.matches?.length === 0) drawHistory(body);
+});

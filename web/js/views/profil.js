@@ -2,7 +2,7 @@
 // and agent progress, and what changed since the last check.
 
 import { h, empty, picture, section } from "../dom.js";
-import { int, dec1, num, isNum, isEmptyRecord, signed, rankName } from "../format.js";
+import { int, dec1, num, isNum, isEmptyRecord, signed, rankName, sample } from "../format.js";
 import { stat, progressBar, ring } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 import { valuePanel } from "../accounts.js";
@@ -82,7 +82,7 @@ function historyPanel(history) {
   const last = entries[entries.length - 1];
   return h("section", { class: "panel span-2", id: "history-panel" },
     h("div", { class: "row" }, h("h3", { text: "Rangverlauf" }),
-      h("span", { class: "muted small", text: `${entries.length} Matches · zuletzt ${last.date}` })),
+      h("span", { class: "muted small", text: `${sample.ranked(entries.length)} · zuletzt ${last.date}` })),
     box);
 }
 
@@ -148,7 +148,7 @@ function loadoutPanel(loadout) {
     h("div", { class: "player-card" },
       picture(loadout.card_icon, loadout.card_name ?? ""),
       h("div", null,
-        h("strong", { text: loadout.card_name ?? "Keine Karte" }),
+        h("strong", { text: loadout.card_name ?? "Keine Spielerkarte" }),
         h("div", { class: "muted", text: loadout.title_name || "Kein Titel" }))),
     guns.length ? h("div", { class: "loadout" }, guns.map((g) =>
       h("div", { class: "gun", title: g.name_en ? `Englisch: ${g.name_en}` : null }, picture(g.icon, ""), h("div", { text: g.name ?? "–" })))) : empty("Keine Skins ausgerüstet"),

@@ -10,7 +10,7 @@ function liveCountdown(seconds, receivedAt, id) {
   const el = h("span", { class: "countdown", id, role: "timer" });
   const tick = () => {
     const left = num(seconds) - (performance.now() - receivedAt) / 1000;
-    el.textContent = left > 0 ? countdown(left) : "jetzt – lade den Spind neu";
+    el.textContent = left > 0 ? countdown(left, { dative: true }) : "jetzt – lade den Spind neu";
   };
   tick();
   return { el, tick };
@@ -24,14 +24,15 @@ export function render(root, state) {
   const items = Array.isArray(shop?.items) ? shop.items : [];
   if (!shop || typeof shop !== "object" || items.length === 0) {
     root.append(h("section", { class: "panel", id: "shop-daily" }, h("h3", { text: "Heute im Shop" }),
-      empty("Keine Daten", shop?.error ? `Der Shop konnte nicht gelesen werden: ${shop.error}` : "Der Shop konnte gerade nicht gelesen werden.")));
+      empty("Keine Daten", "Der Shop konnte gerade nicht gelesen werden. Lade deinen Spind später noch einmal.")));
   } else {
     const c = liveCountdown(shop.reset_seconds, state.snapshotReceivedAt, "shop-reset");
     ticks.push(c.tick);
     const total = items.reduce((s, i) => s + num(i.price_vp), 0);
+    const offers = items.length === 1 ? "1 Angebot" : `${int(items.length)} Angebote`;
     root.append(h("section", { class: "panel", id: "shop-daily" },
       h("div", { class: "view-head" },
-        h("div", null, h("h3", { text: "Heute im Shop" }), h("span", { class: "muted small", text: `Zusammen ${vp(total)}` })),
+        h("div", null, h("h3", { text: "Heute im Shop" }), h("span", { class: "muted small", text: `${offers} · zusammen ${vp(total)}` })),
         h("div", null, h("span", { class: "muted", text: "Neue Angebote in " }), c.el)),
       h("div", { class: "shop-items" }, items.map((i) => itemCard(i)))));
   }
@@ -42,7 +43,7 @@ export function render(root, state) {
     ticks.push(c.tick);
     root.append(h("section", { class: "panel night", id: "night-market" },
       h("div", { class: "view-head" },
-        h("h3", { text: "Night Market" }),
+        h("h3", { text: "Nachtmarkt" }),
         h("div", null, h("span", { class: "muted", text: "Endet in " }), c.el)),
       h("div", { class: "shop-items" }, night.items.map((i) => itemCard(i, {
         price: h("span", { class: "item-price" },
@@ -51,8 +52,8 @@ export function render(root, state) {
           h("span", { class: "discount", text: `−${int(num(i.discount_percent))} %` })),
       })))));
   } else {
-    root.append(h("section", { class: "panel", id: "night-market" }, h("h3", { text: "Night Market" }),
-      empty("Gerade kein Night Market.", "Sobald er läuft, siehst du hier deine sechs Rabatt-Angebote.")));
+    root.append(h("section", { class: "panel", id: "night-market" }, h("h3", { text: "Nachtmarkt" }),
+      empty("Gerade kein Nachtmarkt.", "Sobald er läuft, siehst du hier deine sechs Rabatt-Angebote.")));
   }
   if (ticks.length) {
     timer = setInterval(() => {

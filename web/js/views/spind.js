@@ -3,13 +3,13 @@
 
 import { h, empty } from "../dom.js";
 import { int, vp, num } from "../format.js";
-import { RARITIES, rarityOf, itemCard } from "./items.js";
+import { RARITIES, rarityOf, itemCard, hasPrice } from "./items.js";
 
 const CATEGORIES = [
   { key: "skin_levels", label: "Skins", shape: "" },
   { key: "buddies", label: "Buddys", shape: "square" },
   { key: "sprays", label: "Sprays", shape: "square" },
-  { key: "player_cards", label: "Karten", shape: "square" },
+  { key: "player_cards", label: "Spielerkarten", shape: "square" },
   { key: "titles", label: "Titel", shape: "text" },
 ];
 const PAGE = 96;
@@ -18,9 +18,12 @@ const PAGE = 96;
 const choice = { category: "skin_levels", search: "", rarity: "", weapon: "", sort: "price-desc" };
 
 const collator = new Intl.Collator("de-DE", { sensitivity: "base" });
+// Items without a price come last in both price orders: "cheapest first" means the cheapest
+// priced item, not the ones nobody knows the price of.
+const unpricedLast = (a, b) => Number(hasPrice(b)) - Number(hasPrice(a));
 const SORTS = {
-  "price-desc": (a, b) => num(b.price_vp) - num(a.price_vp) || collator.compare(a.name ?? "", b.name ?? ""),
-  "price-asc": (a, b) => num(a.price_vp) - num(b.price_vp) || collator.compare(a.name ?? "", b.name ?? ""),
+  "price-desc": (a, b) => unpricedLast(a, b) || num(b.price_vp) - num(a.price_vp) || collator.compare(a.name ?? "", b.name ?? ""),
+  "price-asc": (a, b) => unpricedLast(a, b) || num(a.price_vp) - num(b.price_vp) || collator.compare(a.name ?? "", b.name ?? ""),
   "name-asc": (a, b) => collator.compare(a.name ?? "", b.name ?? ""),
   "name-desc": (a, b) => collator.compare(b.name ?? "", a.name ?? ""),
 };
@@ -139,7 +142,8 @@ export function render(root, state) {
       const tab = h("button", { type: "button", class: "tab", role: "tab", id: "tab-" + c.key,
         "aria-selected": String(c.key === choice.category), "aria-controls": "items",
         tabindex: c.key === choice.category ? "0" : "-1" },
-        h("span", { text: `${c.label} (${int(all[c.key].length)})` }), h("small", { text: vp(sum) }));
+        h("span", { text: `${c.label} (${int(all[c.key].length)})` }),
+        h("small", { text: sum > 0 ? vp(sum) : all[c.key].length ? "ohne Preis" : vp(0) }));
       tab.addEventListener("click", () => {
         choice.category = c.key;
         renderTabs();

@@ -19,17 +19,44 @@ function result(el, outcome) {
   el.classList.remove("ok", "bad");
   if (outcome.ok) { el.classList.add("ok"); el.textContent = `Gespeichert: ${outcome.ok}`; }
   else if (outcome.cancelled) el.textContent = "Abgebrochen";
-  else { el.classList.add("bad"); el.textContent = outcome.error; }
+  else if (outcome.unknown) { el.classList.add("bad"); el.textContent = "Nicht gespeichert – abgebrochen, oder die Datei ließ sich nicht schreiben."; }
+  else {
+    el.classList.add("bad");
+    const raw = String(outcome.error ?? "");
+    el.replaceChildren(`Speichern fehlgeschlagen: ${saveReason(raw)}`,
+      raw ? h("details", { class: "error-detail" }, h("summary", { text: "Details" }), h("pre", { text: raw })) : "");
+  }
+}
+
+// Why a save failed, in the player's words; the program's own text stays in the details.
+function saveReason(raw) {
+  if (!raw) return "Der Grund ist unbekannt.";
+  if (/nicht gespeichert werden|Schreibfehler|No such file|denied|Permission|read-only|space/i.test(raw)) {
+    return "Die Datei ließ sich am gewählten Ort nicht schreiben. Wähl einen anderen Ordner.";
+  }
+  if (/https?:|Unerwarteter Fehler/.test(raw)) return "Ein unerwarteter Fehler ist aufgetreten.";
+  return raw;
 }
 
 // The save operations answer in three shapes: {success, path|folder}, {cancelled}, {error} for
-// image, JSON and batch; a path or null for the wallpaper family.
+// image, JSON and batch; a path or null for the wallpaper family, whose null stands for a
+// cancelled dialog and for a failed write alike (so the page cannot call it either).
 function readAnswer(answer) {
   if (typeof answer === "string") return { ok: answer };
-  if (answer === null) return { cancelled: true };
+  if (answer === null) return { unknown: true };
   if (answer?.success) return { ok: answer.path ?? `${answer.count} Bilder in ${answer.folder}` };
   if (answer?.cancelled) return { cancelled: true };
-  return { error: answer?.error ?? "Speichern fehlgeschlagen." };
+  return { error: answer?.error };
+}
+
+// The first lines of the JSON file as it will be saved; long values (embedded images) cut and
+// ids left out of the picture (they are in the file).
+const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/gi;
+function jsonPreview(snapshot) {
+  const lines = JSON.stringify(snapshot, null, 2).split("\n", 14)
+    .map((line) => line.replace(UUID, "…"))
+    .map((line) => (line.length > 64 ? line.slice(0, 63) + "…" : line));
+  return h("pre", { class: "json-preview", "aria-label": "Anfang der JSON-Datei", text: lines.join("\n") + "\n  …" });
 }
 
 function shareCard(id, title, text, preview, label, action) {
@@ -89,7 +116,7 @@ export function render(root, state) {
     h("div", { class: "view-head" }, h("h2", { text: "Teilen" }),
       h("span", { class: "muted", text: "Zeig deinen Spind – als Bild, Wallpaper, Video oder Datei." })),
     h("div", { class: "share-grid" },
-      shareCard("image", "Spind-Karte", "Deine Karte mit Gesamtwert und deinen wertvollsten Skins (1200 × 630).", cardCanvas,
+      shareCard("image", "Spind-Bild", "Dein Spind als Bild mit Gesamtwert und deinen wertvollsten Skins (1200 × 630).", cardCanvas,
         "Als PNG speichern", async () => {
           await ready;
           return call("save_image", cardCanvas.toDataURL("image/png"));
@@ -111,8 +138,8 @@ export function render(root, state) {
           progress("Erstelle das GIF…");
           return call("zelvo_save_gif", await encodeGif(snapshot, entries), "valorant-zelvo-wallpaper.gif");
         }),
-      shareCard("batch", "Item-Karten", `Deine ${batch.length} wertvollsten Skins als einzelne PNG-Karten in einem Ordner.`, itemCanvas,
-        "Karten speichern", async () => {
+      shareCard("batch", "Item-Bilder", `Deine ${batch.length} wertvollsten Skins als einzelne PNG-Bilder in einem Ordner.`, itemCanvas,
+        "Item-Bilder speichern", async () => {
           const { batchEntries } = await ready;
           const urls = batchEntries.map((entry) => {
             const c = makeCanvas(600, 340);
@@ -122,7 +149,7 @@ export function render(root, state) {
           return call("save_images_batch", urls, "valorant-zelvo");
         }),
       shareCard("json", "Rohdaten (JSON)", "Der komplette Snapshot als JSON-Datei – zum Archivieren oder Vergleichen.",
-        h("span", { class: "muted", text: "{ … }" }),
+        jsonPreview(snapshot),
         "JSON speichern", () => call("save_json", JSON.stringify(snapshot, null, 2), "mein-valorant-zelvo.json")),
       linksCard(state)));
 }
@@ -137,7 +164,7 @@ function linksCard(state) {
       b.addEventListener("click", async () => {
         const answer = await call("open_link", url).catch((e) => ({ error: e.message }));
         out.classList.remove("ok", "bad");
-        if (answer?.success) { out.classList.add("ok"); out.textContent = `Geöffnet: ${url}`; }
+        if (answer?.success) { out.classList.add("ok"); out.textContent = `Im Browser geöffnet: ${label}`; }
         else { out.classList.add("bad"); out.textContent = answer?.error ?? "Link konnte nicht geöffnet werden."; }
       });
       return b;
