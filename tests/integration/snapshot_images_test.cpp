@@ -250,14 +250,17 @@ TEST_F(SnapshotImages, LocalAndPrivateLinksAndRedirectsThereAreNotFetched) {
       "https://[::ffff:127.0.0.1]:" + std::to_string(other.http_port()) + "/images/h.png",
       "http://203.0.113.5/i.png",
   };
-  json::array links{ok, hop};
+  // What an older version fetched for such a link is not embedded from the cache either.
+  const std::string fetched_before = elsewhere + "before.png";
+  common::write_file_atomic(ei::_image_cache_path(fetched_before), "\x89PNG\r\n\x1a\nlocal");
+  json::array links{ok, hop, fetched_before};
   for (const std::string& link : refused) links.emplace_back(link);
   const json::object result = ei::embed_images_as_data_uris(json::object{{"links", links}});
 
   const auto uri = [](std::string_view key) {
     return "data:image/png;base64," + common::base64_encode(emulator::placeholder_png(key));
   };
-  json::array expected{uri("ok/a.png"), uri("ok/hop.png")};
+  json::array expected{uri("ok/a.png"), uri("ok/hop.png"), fetched_before};
   for (const std::string& link : refused) expected.emplace_back(link);
   EXPECT_TRUE(json_equal(result, json::object{{"links", expected}}));
 
@@ -269,7 +272,7 @@ TEST_F(SnapshotImages, LocalAndPrivateLinksAndRedirectsThereAreNotFetched) {
     (void)entry;
     ++cached;
   }
-  EXPECT_EQ(cached, 2u);
+  EXPECT_EQ(cached, 3u);
   for (const std::string& link : refused) EXPECT_FALSE(fs::exists(ei::_image_cache_path(link)));
   other.stop();
 }

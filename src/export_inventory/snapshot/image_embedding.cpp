@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "client/address_guard.h"
 #include "client/http_session.h"
 #include "client/response_cache.h"
 #include "client/service_urls.h"
@@ -131,17 +132,24 @@ bool file_exists(const fs::path& path) {
 
 // The two places of one link's file. The folders are looked up once per embedding, the file
 // name (a SHA-1) once per link.
+// `fetchable`: whether the link's address may be fetched at all (client::may_fetch_url). A link
+// that may not is neither downloaded nor taken from the download cache, where an older version
+// of this program may have left what such a link once brought; a shipped image is ours and used.
 struct image_files {
   fs::path shipped;
   fs::path cached;
+  bool fetchable = true;
 
-  image_files(std::string_view link, const fs::path& shipped_dir, const fs::path& cache_dir) {
+  image_files(std::string_view link, const fs::path& shipped_dir, const fs::path& cache_dir,
+              const std::string& loopback_origin)
+      : fetchable(client::may_fetch_url(link, loopback_origin)) {
     const fs::path name = _image_file_name(link);
     shipped = shipped_dir / name;
     cached = cache_dir / name;
   }
   explicit image_files(std::string_view link)
-      : image_files(link, bundled_image_dir(), image_cache_dir()) {}
+      : image_files(link, bundled_image_dir(), image_cache_dir(), client::image_loopback_origin()) {
+  }
 
   bool exist() const { return file_exists(shipped) || file_exists(cached); }
 };
@@ -155,7 +163,7 @@ struct download_rules {
 };
 
 bool download(const std::string& link, const image_files& files, const download_rules& rules) {
-  if (files.exist()) return false;
+  if (files.exist() || !files.fetchable) return false;
   if (rules.budget && rules.budget->left() == 0) return false;  // spent: next export's turn
   client::http_request req;
   req.url = link;
@@ -191,6 +199,7 @@ void renew(const fs::path& cached) {
 
 std::optional<json::string> data_uri(std::string_view link, const image_files& files) {
   const bool shipped = file_exists(files.shipped);
+  if (!shipped && !files.fetchable) return std::nullopt;
   const fs::path& file = shipped ? files.shipped : files.cached;
   std::string bytes;
   try {
@@ -402,13 +411,14 @@ json::object embed_images_as_data_uris(json::object snapshot,
 
   const fs::path shipped_dir = bundled_image_dir();
   const fs::path cache_dir = image_cache_dir();
+  const std::string loopback_origin = client::image_loopback_origin();
   std::vector<image_files> files;
   files.reserve(census.order.size());
   std::vector<std::string> missing;
   std::vector<image_files> missing_files;
   for (const std::string& link : census.order) {
-    files.emplace_back(link, shipped_dir, cache_dir);
-    if (!files.back().exist()) {
+    files.emplace_back(link, shipped_dir, cache_dir, loopback_origin);
+    if (!files.back().exist() && files.back().fetchable) {
       missing.push_back(link);
       missing_files.push_back(files.back());
     }

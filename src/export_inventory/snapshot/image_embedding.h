@@ -12,7 +12,10 @@
 // The links come from the catalogue, which this program does not control: they are fetched only
 // from public https hosts (client::http_request::public_only; the emulator's own origin is
 // allowed by the test setting that points the program at it, client::image_loopback_origin), and
-// what they may bring is bounded per image, per export and in the cache.
+// what they may bring is bounded per image, per export and in the cache. A link whose address may
+// not be fetched (client::may_fetch_url: not https, and not that test origin) is not downloaded,
+// not counted among the missing ones, and not taken from the download cache either; only a
+// shipped image is used for it.
 
 #include <boost/json/object.hpp>
 #include <boost/json/string.hpp>
