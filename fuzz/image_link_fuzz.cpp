@@ -5,6 +5,8 @@
 // collected as the snapshot does. An accepted link starts with http:// or https://, holds no
 // white space and ends with a known image extension; every link's file is a SHA-1 name with a
 // known extension directly inside the image cache, whatever the link holds ("..", "/", NUL).
+// The address guard reads the same text: without the test origin only an https link may be
+// fetched, and no address it reads is both loopback and public.
 // A violation, an exception, a crash or a sanitizer report is a finding.
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "client/address_guard.h"
 #include "common/json.h"
 #include "common/paths.h"
 #include "export_inventory/snapshot/image_embedding.h"
@@ -69,6 +72,12 @@ void check_link(std::string_view text) {
   }
   const std::filesystem::path cached = ei::_image_cache_path(text);
   if (cached.parent_path() != g_cache_dir || cached.filename() != file) __builtin_trap();
+
+  if (client::may_fetch_url(text, "") && !client::url_origin(text).starts_with("https://"))
+    __builtin_trap();
+  if (const auto ip = client::parse_ip_address(text)) {
+    if (client::is_loopback_address(*ip) && client::is_public_address(*ip)) __builtin_trap();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "client/http_session.h"
 
+#include "client/address_guard.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -59,7 +61,9 @@ struct body_sink {
   CURL* easy;
   std::string* body;
   size_t cap;
+  byte_budget* budget;
   bool too_large = false;
+  bool over_budget = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -67,6 +71,10 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
   if (sink->body->size() + n > sink->cap) {
     sink->too_large = true;
+    return 0;
+  }
+  if (sink->budget && !sink->budget->take(n)) {
+    sink->over_budget = true;
     return 0;
   }
   if (sink->body->empty()) {
@@ -92,6 +100,54 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     headers->clear();  // a new answer (after a 100 Continue or a redirect) starts a new block
   }
   return size * count;
+}
+
+// "16 MiB" for whole mebibytes, else the bytes.
+std::string describe_size(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+bool is_redirect_status(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The check of a public_only transfer, on every address it connects to. `refused` records the
+// first address turned away, for the error text.
+struct connect_guard {
+  bool loopback_origin = false;  // this hop is the allowed loopback origin
+  long loopback_port = 0;        // and this its port
+  std::string refused;
+
+  bool allows(const ip_address& address, std::optional<long> port) const {
+    if (is_public_address(address)) return true;
+    return loopback_origin && is_loopback_address(address) && (!port || *port == loopback_port);
+  }
+};
+
+// A new connection: refused before any packet leaves when its address is not allowed (a host
+// with several addresses then goes on with the next one).
+curl_socket_t open_guarded_socket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+  auto* guard = static_cast<connect_guard*>(user);
+  const std::optional<ip_address> ip = ip_address_of(&address->addr);
+  if (purpose != CURLSOCKTYPE_IPCXN || !ip || !guard->allows(*ip, std::nullopt)) {
+    if (guard->refused.empty()) guard->refused = ip ? "a local or reserved address" : "a socket";
+    return CURL_SOCKET_BAD;
+  }
+  return socket(address->family, address->socktype, address->protocol);
+}
+
+// Every connection, new or reused, just before the request goes out: a kept connection that an
+// earlier request opened to a local address is never reused for a guarded one.
+int check_guarded_connection(void* user, char* primary_ip, char*, int primary_port, int) {
+  auto* guard = static_cast<connect_guard*>(user);
+  const std::optional<ip_address> ip = parse_ip_address(primary_ip ? primary_ip : "");
+  if (!ip || !guard->allows(*ip, primary_port)) {
+    if (guard->refused.empty()) guard->refused = "a local or reserved address";
+    return CURL_PREREQFUNC_ABORT;
+  }
+  return CURL_PREREQFUNC_OK;
 }
 
 std::string header_value(const header_list& headers, std::string_view name) {
@@ -151,6 +207,11 @@ struct http_session::impl {
   std::mutex idle_mutex;
   std::vector<CURL*> idle;
 
+  std::size_t idle_count() {
+    std::lock_guard<std::mutex> guard(idle_mutex);
+    return idle.size();
+  }
+
   CURL* take_handle() {
     {
       std::lock_guard<std::mutex> guard(idle_mutex);
@@ -165,8 +226,14 @@ struct http_session::impl {
   }
 
   void give_back(CURL* easy) {
-    std::lock_guard<std::mutex> guard(idle_mutex);
-    idle.push_back(easy);
+    {
+      std::lock_guard<std::mutex> guard(idle_mutex);
+      if (idle.size() < MAX_IDLE_HANDLES) {
+        idle.push_back(easy);
+        return;
+      }
+    }
+    curl_easy_cleanup(easy);  // closes its connections too
   }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
@@ -176,8 +243,45 @@ struct http_session::impl {
     static_cast<impl*>(user)->locks[data].unlock();
   }
 
-  // One transfer, no retries. Returns the curl result; fills resp on success.
+  // One transfer, no retries: the request itself, or for public_only the chain of its
+  // redirects, each hop checked. Returns the curl result; fills resp on success.
   CURLcode perform(const http_request& req, http_response& resp, std::string& error_text) {
+    if (!req.public_only) return perform_once(req, req.url, nullptr, resp, error_text);
+    std::string url = req.url;
+    const auto where = [&] {
+      return url == req.url ? std::string() : " (redirected to " + describe_url(url) + ")";
+    };
+    for (int hop = 0;; ++hop) {
+      if (!may_fetch_url(url, req.allowed_loopback_origin)) {
+        error_text = "address not allowed for a link" + where();
+        return CURLE_REMOTE_ACCESS_DENIED;
+      }
+      connect_guard guard;
+      const std::string& allowed = req.allowed_loopback_origin;
+      if (!allowed.empty() && url_origin(url) == allowed) {
+        guard.loopback_origin = true;
+        const size_t colon = allowed.rfind(':');
+        std::from_chars(allowed.data() + colon + 1, allowed.data() + allowed.size(),
+                        guard.loopback_port);
+      }
+      std::string location;
+      CURLcode rc = perform_once(req, url, &guard, resp, error_text, &location);
+      if (!guard.refused.empty() && rc != CURLE_OK) {
+        error_text = "connection to " + guard.refused + " refused" + where();
+        return CURLE_REMOTE_ACCESS_DENIED;
+      }
+      if (rc != CURLE_OK || !is_redirect_status(resp.status) || location.empty()) return rc;
+      if (hop == MAX_GUARDED_REDIRECTS) {
+        error_text = "more than " + std::to_string(MAX_GUARDED_REDIRECTS) + " redirects";
+        return CURLE_TOO_MANY_REDIRECTS;
+      }
+      url = std::move(location);
+    }
+  }
+
+  CURLcode perform_once(const http_request& req, const std::string& url, connect_guard* guard,
+                        http_response& resp, std::string& error_text,
+                        std::string* location = nullptr) {
     CURL* easy = take_handle();
     if (!easy) {
       error_text = "cannot create a transfer";
@@ -192,14 +296,24 @@ struct http_session::impl {
     headers = curl_slist_append(headers, "Expect:");
 
     resp = http_response{};
-    body_sink sink{easy, &resp.body, MAX_ANSWER_BYTES};
+    body_sink sink{easy, &resp.body, req.max_answer_bytes, req.budget};
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    if (guard) {
+      // The session follows a guarded request's redirects itself, hop by hop.
+      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+      curl_easy_setopt(easy, CURLOPT_PROXY, "");
+      curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, open_guarded_socket);
+      curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, guard);
+      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, check_guarded_connection);
+      curl_easy_setopt(easy, CURLOPT_PREREQDATA, guard);
+    } else {
+      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
+      curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -217,7 +331,8 @@ struct http_session::impl {
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_ANSWER_BYTES));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(req.max_answer_bytes));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &resp.headers);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
@@ -238,9 +353,15 @@ struct http_session::impl {
     CURLcode rc = curl_easy_perform(easy);
     if (rc == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.status);
+      char* next = nullptr;
+      if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+        *location = next;
+    } else if (sink.over_budget) {
+      rc = CURLE_FILESIZE_EXCEEDED;
+      error_text = "answer beyond the download budget";
     } else if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
       rc = CURLE_FILESIZE_EXCEEDED;
-      error_text = "answer larger than " + std::to_string(MAX_ANSWER_BYTES >> 20) + " MiB";
+      error_text = "answer larger than " + describe_size(req.max_answer_bytes);
     } else {
       error_text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
     }
@@ -251,6 +372,16 @@ struct http_session::impl {
     return rc;
   }
 };
+
+bool byte_budget::take(std::size_t n) {
+  std::size_t left = left_.load();
+  do {
+    if (left < n) return false;
+  } while (!left_.compare_exchange_weak(left, left - n));
+  return true;
+}
+
+std::size_t http_session::idle_handles() const { return impl_->idle_count(); }
 
 http_session::http_session() : impl_(new impl) {
   curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -11,8 +11,12 @@
 // returned as they are. An answer body larger than MAX_ANSWER_BYTES ends the request as a
 // RequestError (not retried).
 //
+// Addresses that others name (the catalogue's image links) are fetched with public_only: see
+// http_request::public_only and client/address_guard.h.
+//
 // Thread-safe: any number of threads may call request() at once.
 
+#include <atomic>
 #include <boost/json/value.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +33,29 @@ using header_list = std::vector<std::pair<std::string, std::string>>;
 // The largest answer body accepted (after content decoding).
 inline constexpr std::size_t MAX_ANSWER_BYTES = std::size_t{64} << 20;
 
+// Redirects a public_only request follows, each hop checked like the first address: enough for
+// a content host that sends an image on to its storage (one or two hops), and short of a loop.
+inline constexpr int MAX_GUARDED_REDIRECTS = 5;
+
+// Idle transfer handles the session keeps for reuse (each with its live connections); a handle
+// given back beyond this is cleaned up. The image downloads' 24 workers plus a handful of
+// concurrent service reads fit, so a repeated export reuses connections, while a burst of
+// threads cannot leave thousands of handles (and their sockets) behind.
+inline constexpr std::size_t MAX_IDLE_HANDLES = 32;
+
+// Bytes a group of requests may receive between them (the image downloads of one export).
+// Thread-safe.
+class byte_budget {
+ public:
+  explicit byte_budget(std::size_t bytes) : left_(bytes) {}
+  // Takes `n` bytes and returns true, or takes nothing and returns false when fewer are left.
+  bool take(std::size_t n);
+  std::size_t left() const { return left_.load(); }
+
+ private:
+  std::atomic<std::size_t> left_;
+};
+
 struct http_request {
   std::string method = "GET";
   std::string url;
@@ -40,6 +67,22 @@ struct http_request {
   bool verify_tls = true;
   // Off for every request that carries tokens: a redirect must not take them to another host.
   bool follow_redirects = true;
+  // For an address someone else names (an image link of the catalogue): the request goes only to
+  // https addresses of public hosts (client/address_guard.h), checked on the address each
+  // connection actually goes to (after name resolution, and also when a kept connection is
+  // reused); redirects are followed by the session itself, at most MAX_GUARDED_REDIRECTS hops,
+  // each under the same rule. No proxy is used, since the address connected to must be the
+  // host's own. A refused address or too many hops end the request as a RequestError that is
+  // not retried.
+  bool public_only = false;
+  // With public_only, the one loopback origin also allowed (as client::url_origin writes it):
+  // the test setting that points the program at the emulator (service_urls.h). "" allows none.
+  std::string allowed_loopback_origin;
+  // The largest answer body accepted; a larger one ends the request as a RequestError.
+  std::size_t max_answer_bytes = MAX_ANSWER_BYTES;
+  // Not owned; shared by a group of requests: every answer byte received is taken from it, and an
+  // answer that would overdraw it ends as a RequestError.
+  byte_budget* budget = nullptr;
 };
 
 struct http_response {
@@ -63,6 +106,9 @@ class http_session {
   // request(), then: a status of 400 or more, or a body that is not JSON, throws
   // common::RequestError. Returns the parsed body.
   boost::json::value request_json(const http_request& req);
+
+  // The idle transfer handles kept now (at most MAX_IDLE_HANDLES).
+  std::size_t idle_handles() const;
 
   struct impl;
 

@@ -4,14 +4,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "client/address_guard.h"
 #include "client/session.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "net/http_server.h"
+#include "net/tls_identity.h"
 #include "support/test_support.h"
 
 namespace {
@@ -165,6 +169,163 @@ TEST(HttpSession, TokenRequestsFollowNoRedirect) {
   plain.url = base(pd) + "/image.png";
   EXPECT_EQ(SESSION().request(plain).status, 200);
   EXPECT_EQ(elsewhere.load(), 1);
+}
+
+// The message of the RequestError a request ends with ("" when it did not fail).
+std::string failure_of(const http_request& req) {
+  try {
+    SESSION().request(req);
+  } catch (const common::RequestError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A link someone else names reaches no local address: not by number, not by a name that
+// resolves to one, not over a connection an earlier request to that address left open, and not
+// over plain http; refused at once, without the policy's retries.
+TEST(HttpSession, PublicOnlyRequestsReachNoLocalAddress) {
+  net::server_options tls;
+  tls.tls = net::make_self_signed_identity();
+  std::atomic<int> asked{0};
+  net::http_server local(tls, [&](const net::http_request&) {
+    ++asked;
+    return net::http_response::text(200, "local secret");
+  });
+  local.start();
+  const std::string port = std::to_string(local.port());
+
+  http_request own;
+  own.url = "https://127.0.0.1:" + port + "/a.png";
+  own.verify_tls = false;  // as for the local client API; the guard must not rest on TLS
+  EXPECT_EQ(SESSION().request(own).body, "local secret");
+  ASSERT_EQ(asked.load(), 1);
+
+  for (const std::string& url :
+       {own.url, "https://localhost:" + port + "/a.png", "http://127.0.0.1:" + port + "/a.png"}) {
+    http_request link = own;
+    link.url = url;
+    link.public_only = true;
+    const std::string failure = failure_of(link);
+    EXPECT_TRUE(contains(failure, "refused") || contains(failure, "not allowed")) << failure;
+  }
+  EXPECT_EQ(asked.load(), 1);
+}
+
+// The one loopback origin the test setting allows is fetched; its redirects are followed hop by
+// hop, each under the same rule, and only so far.
+TEST(HttpSession, PublicOnlyRedirectsAreCheckedOnEveryHop) {
+  std::atomic<int> elsewhere{0};
+  net::server_options tls;
+  tls.tls = net::make_self_signed_identity();
+  net::http_server other(tls, [&](const net::http_request&) {
+    ++elsewhere;
+    return net::http_response::text(200, "other");
+  });
+  other.start();
+  const std::string other_port = std::to_string(other.port());
+
+  std::atomic<int> loops{0};
+  net::http_server allowed({}, [&](const net::http_request& req) {
+    const std::string path(req.path());
+    std::string to;
+    if (path == "/img.png") return net::http_response::text(200, "image");
+    if (path == "/hop.png") to = "/img.png";
+    if (path == "/other.png") to = "http://127.0.0.1:" + other_port + "/x.png";
+    if (path == "/named.png") to = "https://localhost:" + other_port + "/x.png";
+    if (path == "/loop.png") {
+      ++loops;
+      to = "/loop.png";
+    }
+    net::http_response r = net::http_response::text(302, "moved");
+    r.headers.emplace_back("Location", to);
+    return r;
+  });
+  allowed.start();
+
+  http_request link;
+  link.verify_tls = false;  // so that only the guard keeps the other server unasked
+  link.public_only = true;
+  link.allowed_loopback_origin = client::url_origin(base(allowed));
+  link.url = base(allowed) + "/img.png";
+  EXPECT_EQ(SESSION().request(link).body, "image");
+  link.url = base(allowed) + "/hop.png";
+  EXPECT_EQ(SESSION().request(link).body, "image");
+  for (const char* away : {"/other.png", "/named.png"}) {
+    link.url = base(allowed) + away;
+    EXPECT_TRUE(contains(failure_of(link), "redirected to")) << away;
+  }
+  EXPECT_EQ(elsewhere.load(), 0);
+  link.url = base(allowed) + "/loop.png";
+  EXPECT_TRUE(contains(failure_of(link), "more than 5 redirects"));
+  EXPECT_EQ(loops.load(), client::MAX_GUARDED_REDIRECTS + 1);
+
+  // Without the setting the same origin is refused like any other local one.
+  link.allowed_loopback_origin.clear();
+  link.url = base(allowed) + "/img.png";
+  EXPECT_TRUE(contains(failure_of(link), "not allowed"));
+}
+
+TEST(HttpSession, AnswerCapPerRequestAndBudgetSharedByRequests) {
+  net::http_server server({}, [](const net::http_request& req) {
+    return net::http_response::text(
+        200, std::string(std::stoul(std::string(req.path().substr(1))), 'x'));
+  });
+  server.start();
+  http_request req;
+  req.max_answer_bytes = 1000;
+  req.url = base(server) + "/1000";
+  EXPECT_EQ(SESSION().request(req).body.size(), 1000u);
+  req.url = base(server) + "/1001";
+  EXPECT_TRUE(contains(failure_of(req), "answer larger than 1000 bytes"));
+
+  client::byte_budget budget(2500);
+  req.budget = &budget;
+  req.url = base(server) + "/1000";
+  EXPECT_EQ(SESSION().request(req).body.size(), 1000u);
+  EXPECT_EQ(SESSION().request(req).body.size(), 1000u);
+  EXPECT_EQ(budget.left(), 500u);
+  EXPECT_TRUE(contains(failure_of(req), "beyond the download budget"));
+  EXPECT_LT(budget.left(), 1000u);
+}
+
+// Threads that each use the session once leave no more idle handles behind than the bound: the
+// server holds every answer until all requests are in, so all of them need a handle at once.
+TEST(HttpSession, IdleHandlesAreBounded) {
+  constexpr int THREADS = static_cast<int>(client::MAX_IDLE_HANDLES) + 8;
+  std::mutex mutex;
+  std::condition_variable all_in;
+  int arrived = 0;
+  net::server_options options;
+  options.threads = THREADS + 2;
+  net::http_server server(options, [&](const net::http_request&) {
+    std::unique_lock lock(mutex);
+    ++arrived;
+    all_in.notify_all();
+    // Bounded, so a broken session fails the test instead of hanging it.
+    all_in.wait_for(lock, std::chrono::seconds(20), [&] { return arrived >= THREADS; });
+    return net::http_response::json(200, "{}");
+  });
+  server.start();
+  client::http_session session;
+  std::vector<std::thread> workers;
+  for (int i = 0; i < THREADS; ++i) {
+    workers.emplace_back([&] {
+      http_request req;
+      req.url = base(server) + "/once";
+      try {
+        session.request(req);
+      } catch (const common::RequestError&) {
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(arrived, THREADS);
+  EXPECT_EQ(session.idle_handles(), client::MAX_IDLE_HANDLES);
 }
 
 }  // namespace

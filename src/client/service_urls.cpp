@@ -1,6 +1,8 @@
 #include "client/service_urls.h"
 
+#include "client/address_guard.h"
 #include "common/paths.h"
+#include "common/text.h"
 
 namespace client {
 
@@ -67,6 +69,18 @@ std::string catalogue_host() {
 
 std::string catalogue_url(std::string_view path_and_query) {
   return catalogue_base_url() + std::string(path_and_query);
+}
+
+std::string image_loopback_origin() {
+  const std::string setting = common::env_or_empty("ZELVO_CATALOGUE_URL");
+  if (setting.empty()) return {};
+  const std::string origin = url_origin(setting);
+  if (!common::starts_with(origin, "http://")) return {};
+  const std::string_view host_port = std::string_view(origin).substr(7);
+  const std::string_view host = host_port.substr(0, host_port.rfind(':'));
+  if (host == "localhost") return origin;
+  const std::optional<ip_address> ip = parse_ip_address(host);
+  return ip && is_loopback_address(*ip) ? origin : std::string();
 }
 
 std::string path_segment(std::string_view text) {

@@ -25,6 +25,13 @@ std::string catalogue_host();
 // catalogue_base_url() + path (path begins with "/v1/...").
 std::string catalogue_url(std::string_view path_and_query);
 
+// The one loopback origin image links may name: when ZELVO_CATALOGUE_URL points the program at a
+// catalogue on this machine over plain http (the emulator: "http://127.0.0.1:P/catalogue"), its
+// origin as client::url_origin writes it ("http://127.0.0.1:P"), and nothing else on this
+// machine; "" otherwise, in particular with the real catalogue (image links then go to public
+// https hosts only). A loopback host is 127.x.x.x, "localhost" or [::1].
+std::string image_loopback_origin();
+
 // `text` with every byte outside A-Z a-z 0-9 - . _ ~ percent-encoded, for identifiers that go
 // into a service path (a puuid, a match id): an odd one cannot change the path.
 std::string path_segment(std::string_view text);

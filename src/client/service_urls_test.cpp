@@ -43,4 +43,28 @@ TEST(ServiceUrls, EnvironmentOverrides) {
   EXPECT_EQ(catalogue_host(), "127.0.0.1");
 }
 
+// Only a catalogue on this machine over plain http opens its own origin to image links; the real
+// catalogue, or one named elsewhere, opens none.
+TEST(ServiceUrls, ImageLoopbackOriginComesOnlyFromALocalCatalogueSetting) {
+  struct row {
+    std::optional<std::string> catalogue;
+    const char* origin;
+  };
+  const row rows[] = {
+      {std::nullopt, ""},
+      {"http://127.0.0.1:4000/catalogue", "http://127.0.0.1:4000"},
+      {"http://LOCALHOST:4000", "http://localhost:4000"},
+      {"http://[::1]:4000/c", "http://[::1]:4000"},
+      {"http://127.0.0.1/c", "http://127.0.0.1:80"},
+      {"https://127.0.0.1:4000/c", ""},
+      {"http://10.0.0.5:4000/c", ""},
+      {"http://catalogue.example:4000/c", ""},
+      {"https://valorant-api.com", ""},
+  };
+  for (const row& r : rows) {
+    test_support::scoped_env cat("ZELVO_CATALOGUE_URL", r.catalogue);
+    EXPECT_EQ(image_loopback_origin(), r.origin) << r.catalogue.value_or("(unset)");
+  }
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // The folders and files the system owns or reads, and the atomic replace of a file.
 // Platform pieces live in paths_posix.cpp / paths_win32.cpp.
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,11 +42,28 @@ std::filesystem::path local_app_data_dir();
 // The id of this process (for unique temporary file names).
 long current_process_id();
 
-// Writes `content` to a temporary file in the target's folder and renames it over the target,
-// so a crash or a concurrent writer never leaves half a file. Creates missing parent folders.
-// Throws std::filesystem::filesystem_error (or std::runtime_error) on failure; on failure the
-// old file, if any, is left as it was and no temporary file stays behind.
+// Whether process `pid` runs (a zombie does not), and when it started when the system tells.
+struct process_state {
+  bool running = false;
+  std::optional<std::chrono::system_clock::time_point> started;
+};
+process_state process_state_of(long pid);
+
+// Writes `content` to a temporary file "<target>.tmp-<pid>-<n>" in the target's folder and renames
+// it over the target, so a crash or a concurrent writer never leaves half a file. Creates missing
+// parent folders. Throws std::filesystem::filesystem_error (or std::runtime_error) on failure; on
+// failure the old file, if any, is left as it was and no temporary file stays behind. A process
+// killed while writing leaves its temporary, though: the first write of a process into the data
+// folder (or below it) first removes those of ended writers there
+// (remove_stale_temporaries on the data folder and its subfolders, two levels deep).
 void write_file_atomic(const std::filesystem::path& target, std::string_view content);
+
+// Removes from `dir` (not below it) the temporaries write_file_atomic leaves when its process
+// ends before the rename: files named "<name>.tmp-<pid>-<n>" whose process no longer runs, or
+// runs but started after the file was last written (the id has passed to another process). A
+// live writer's file and every other file stay; so does one whose process runs with a start
+// time the system does not tell. Returns how many were removed; never throws.
+std::size_t remove_stale_temporaries(const std::filesystem::path& dir);
 
 // `text` with the line breaks of the system's text files: each "\n" becomes "\r\n" on Windows;
 // unchanged elsewhere. For files a player opens in an editor, written through write_file_atomic.

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -93,6 +98,88 @@ TEST(Paths, ReadFileFailsLoudly) {
   test_support::temp_dir dir;
   EXPECT_THROW(common::read_file(dir.path() / "absent"), std::runtime_error);
   EXPECT_THROW(common::read_file(dir.path()), std::runtime_error);
+}
+
+// The id of a process that has ended and been reaped.
+long ended_process_id() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+TEST(Paths, ProcessStates) {
+  const common::process_state self = common::process_state_of(common::current_process_id());
+  EXPECT_TRUE(self.running);
+  ASSERT_TRUE(self.started);
+  EXPECT_LE(*self.started, std::chrono::system_clock::now());
+  EXPECT_FALSE(common::process_state_of(ended_process_id()).running);
+  EXPECT_FALSE(common::process_state_of(0).running);
+}
+
+// A killed writer's temporary is removed; a live writer's file, and every name that is not one
+// of our temporaries, stays.
+TEST(Paths, StaleTemporariesOfEndedWritersAreRemoved) {
+  test_support::temp_dir dir;
+  const std::string dead = std::to_string(ended_process_id());
+  const std::string self = std::to_string(common::current_process_id());
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  struct row {
+    std::string name;
+    bool old;  // written long before this process started
+    bool removed;
+  };
+  const std::vector<row> rows = {
+      {"history.json.tmp-" + dead + "-0", false, true},
+      {"abc.png.tmp-" + self + "-3", false, false},  // this process is writing it
+      {"abc.png.tmp-" + self + "-4", true, true},    // the id's earlier owner wrote it
+      {"skin_levels_de-DE.json.tmp-" + dead + "-12", true, true},
+      {"x.tmp", false, false},
+      {"x.json.tmp-" + dead, false, false},
+      {"x.json.tmp-" + dead + "-", false, false},
+      {"x.json.tmp-" + dead + "-1x", false, false},
+      {"x.json.tmp-abc-1", false, false},
+      {".tmp-" + dead + "-1", false, false},
+      {"x.json", true, false},
+  };
+  for (const row& r : rows) {
+    std::ofstream(dir.path() / r.name) << "partial";
+    if (r.old) fs::last_write_time(dir.path() / r.name, long_ago);
+  }
+  fs::create_directories(dir.path() / ("folder.tmp-" + dead + "-9"));
+
+  size_t expected = 0;
+  for (const row& r : rows) expected += r.removed;
+  EXPECT_EQ(common::remove_stale_temporaries(dir.path()), expected);
+  for (const row& r : rows) EXPECT_EQ(fs::exists(dir.path() / r.name), !r.removed) << r.name;
+  EXPECT_TRUE(fs::is_directory(dir.path() / ("folder.tmp-" + dead + "-9")));
+  EXPECT_EQ(common::remove_stale_temporaries(dir.path() / "absent"), 0u);
+}
+
+// The first write into the data folder sweeps it and its subfolders; a folder of the player's
+// own is never swept.
+TEST(Paths, TheFirstWriteIntoTheDataFolderSweepsItsTemporaries) {
+  test_support::isolated_home env;
+  const std::string dead = std::to_string(ended_process_id());
+  const fs::path data = common::data_dir();
+  const fs::path images = data / "cache" / "images";
+  const fs::path deeper = images / "deeper";
+  const fs::path desktop = env.home / "Desktop";
+  for (const fs::path& folder : {data, images, deeper, desktop}) {
+    fs::create_directories(folder);
+    std::ofstream(folder / ("a.png.tmp-" + dead + "-0")) << "partial";
+  }
+  common::write_file_atomic(desktop / "bild.png", "png");
+  EXPECT_TRUE(fs::exists(desktop / ("a.png.tmp-" + dead + "-0")));
+  EXPECT_TRUE(fs::exists(images / ("a.png.tmp-" + dead + "-0")));
+
+  common::write_file_atomic(data / "history.json", "[]");
+  EXPECT_FALSE(fs::exists(data / ("a.png.tmp-" + dead + "-0")));
+  EXPECT_FALSE(fs::exists(images / ("a.png.tmp-" + dead + "-0")));
+  EXPECT_TRUE(fs::exists(deeper / ("a.png.tmp-" + dead + "-0")));  // two levels only
+  EXPECT_TRUE(fs::exists(desktop / ("a.png.tmp-" + dead + "-0")));
+  EXPECT_EQ(common::read_file(data / "history.json"), "[]");
 }
 
 }  // namespace

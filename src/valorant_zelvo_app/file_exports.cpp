@@ -9,6 +9,7 @@
 #include "common/encoding.h"
 #include "common/error_boundary.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "valorant_zelvo_app/platform/browser.h"
 #include "valorant_zelvo_app/platform/dialogs.h"
 
@@ -51,7 +52,8 @@ std::optional<fs::path> ask_save_path(const save_kind& kind, const opt_text& sug
   platform::save_dialog_options o;
   o.title = kind.title;
   o.initial_dir = common::home_dir() / kind.home_subfolder;
-  o.initial_file = suggested && !suggested->empty() ? *suggested : kind.default_name;
+  // A page proposes only a name: no folder of its choosing, no way out of the chosen one.
+  o.initial_file = _safe_file_name(suggested.value_or(""), kind.default_name);
   o.default_extension = kind.extension;
   o.file_type_label = kind.type_label;
   o.file_type_pattern = kind.type_pattern;
@@ -127,16 +129,102 @@ std::string _decode_data_url(std::string_view data_url) {
   return _decode_base64(data_url.substr(comma + 1));
 }
 
-std::string _plain_file_name(std::string_view base_filename) {
-  size_t sep = base_filename.find_last_of("/\\");
-  std::string_view last =
-      sep == std::string_view::npos ? base_filename : base_filename.substr(sep + 1);
-  // filename() also drops a drive ("C:name" on Windows).
-  std::string name = common::path_to_utf8(common::path_from_utf8(last).filename());
-  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) {
-    return DEFAULT_BATCH_BASE;
+namespace {
+
+// The length of the UTF-8 sequence at `pos` when it is a valid one (no overlong form, no
+// surrogate, nothing above U+10FFFF), else 0.
+std::size_t utf8_sequence(std::string_view s, std::size_t pos) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+  const unsigned char b0 = at(0);
+  if (b0 < 0x80) return 1;
+  std::size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
   }
-  return name;
+  if (pos + n > s.size()) return 0;
+  if (at(1) < lo || at(1) > hi) return 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+bool kept_in_name(std::string_view sequence) {
+  if (sequence.size() == 1) {
+    const auto c = static_cast<unsigned char>(sequence[0]);
+    return c >= 0x20 && c != 0x7F &&
+           std::string_view("<>\"|?*").find(sequence[0]) == std::string_view::npos;
+  }
+  // C1 control characters, U+0080..U+009F.
+  return !(sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+           static_cast<unsigned char>(sequence[1]) < 0xA0);
+}
+
+std::string_view trim_blanks_and_dots(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '.')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '.')) s.remove_suffix(1);
+  return s;
+}
+
+// The longest prefix of `s` of at most `n` bytes that ends between two UTF-8 sequences.
+std::string_view utf8_prefix(std::string_view s, std::size_t n) {
+  if (s.size() <= n) return s;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+// Windows opens the device instead of a file for these names, whatever the extension.
+bool reserved_on_windows(std::string_view name) {
+  std::string stem = common::to_lower_ascii(name.substr(0, name.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
+  if (stem.size() < 4 || (stem.compare(0, 3, "com") != 0 && stem.compare(0, 3, "lpt") != 0))
+    return false;
+  const std::string_view digit = std::string_view(stem).substr(3);
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xc2\xb9" ||
+         digit == "\xc2\xb2" || digit == "\xc2\xb3";
+}
+
+}  // namespace
+
+std::string _safe_file_name(std::string_view suggestion, std::string_view fallback) {
+  const std::size_t sep = suggestion.find_last_of("/\\:");
+  const std::string_view last =
+      sep == std::string_view::npos ? suggestion : suggestion.substr(sep + 1);
+  std::string cleaned;
+  for (std::size_t pos = 0; pos < last.size();) {
+    const std::size_t n = utf8_sequence(last, pos);
+    if (n == 0) {
+      ++pos;  // not UTF-8: left out
+      continue;
+    }
+    const std::string_view sequence = last.substr(pos, n);
+    if (kept_in_name(sequence)) cleaned.append(sequence);
+    pos += n;
+  }
+  std::string_view name = trim_blanks_and_dots(cleaned);
+  std::string out(name);
+  if (out.size() > MAX_FILE_NAME_BYTES) {
+    const std::size_t dot = name.rfind('.');
+    const std::string_view extension =
+        dot != std::string_view::npos && name.size() - dot <= 16 ? name.substr(dot) : "";
+    const std::string_view stem = trim_blanks_and_dots(utf8_prefix(
+        name.substr(0, name.size() - extension.size()), MAX_FILE_NAME_BYTES - extension.size()));
+    out = stem.empty() ? std::string() : std::string(stem) + std::string(extension);
+  }
+  if (out.empty() || reserved_on_windows(out)) return std::string(fallback);
+  return out;
 }
 
 json::object save_image(const opt_text& data_url) {
@@ -177,7 +265,7 @@ json::object save_images_batch(const json::value& data_urls, const opt_text& bas
   constexpr const char* PREFIX = "Bilder konnten nicht gespeichert werden: ";
   try {
     if (!data_urls.is_array()) throw std::invalid_argument("data_urls ist keine Liste");
-    std::string base = base_filename ? _plain_file_name(*base_filename) : DEFAULT_BATCH_BASE;
+    std::string base = _safe_file_name(base_filename.value_or(""), DEFAULT_BATCH_BASE);
 
     platform::folder_dialog_options o;
     o.title = "Ordner für die Bilder wählen";

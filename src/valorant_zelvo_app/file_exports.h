@@ -8,6 +8,7 @@
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,18 @@ std::string _decode_data_url(std::string_view data_url);
 // Raw Base64 decoded. Throws std::invalid_argument when it cannot be decoded.
 std::string _decode_base64(std::string_view b64);
 
-// The plain file-name part of a base name (after the last "/" or "\", without a drive);
-// "valorant-zelvo" when nothing usable is left.
-std::string _plain_file_name(std::string_view base_filename);
+// The longest file name taken from a page (UTF-8 bytes): room for the folder within the 260
+// characters many Windows programs still allow a whole path, and far above the pages' own names.
+inline constexpr std::size_t MAX_FILE_NAME_BYTES = 120;
+
+// A file name a page proposes, made safe to offer in a dialog or to write in a chosen folder:
+// only the part after the last "/", "\" or ":" (so no folder and no drive of either system),
+// without control characters (C0, DEL, C1), the characters Windows forbids in names (< > " | ? *)
+// and bytes that are not UTF-8, without leading or trailing blanks and dots, cut to
+// MAX_FILE_NAME_BYTES (keeping an extension of up to 16 bytes). `fallback` when nothing is left
+// or the name is one Windows reserves for a device (CON, PRN, AUX, NUL, COM0-9, LPT0-9, with any
+// extension, in any letter case).
+std::string _safe_file_name(std::string_view suggestion, std::string_view fallback);
 
 // Data URI → PNG file. {"cancelled": true} | {"success": true, "path"} |
 // {"error": "Bild konnte nicht gespeichert werden: " + description}. An input that cannot be
@@ -34,7 +44,8 @@ std::string _plain_file_name(std::string_view base_filename);
 boost::json::object save_image(const opt_text& data_url);
 
 // Raw Base64 → PNG / WebM / GIF file. The saved path as a text, or null when cancelled or on any
-// failure. A missing or empty suggested file name is replaced by the operation's default.
+// failure. The suggested file name is proposed as _safe_file_name makes it, with the operation's
+// default for a missing, empty or unusable one.
 boost::json::value zelvo_save_wallpaper(const opt_text& b64_data,
                                         const opt_text& suggested_filename);
 boost::json::value zelvo_save_video(const opt_text& b64_data, const opt_text& suggested_filename);
@@ -46,7 +57,7 @@ boost::json::value zelvo_save_gif(const opt_text& b64_data, const opt_text& sugg
 boost::json::object save_json(const opt_text& json_text, const opt_text& suggested_filename);
 
 // An array of data URIs → "{base}-{i}.png" (i from 1) in a chosen folder, replacing existing
-// files; `base` is the plain file-name part of base_filename (default "valorant-zelvo").
+// files; `base` is _safe_file_name of base_filename (default "valorant-zelvo").
 // {"cancelled": true} | {"success": true, "count", "folder"} |
 // {"error": "Bilder konnten nicht gespeichert werden: " + description}. A failing element ends
 // the loop; the files written before it stay.

@@ -187,6 +187,8 @@ TEST_F(FileExports, BatchBaseNameIsReducedToItsFileName) {
       {"..\\..\\fenster", "fenster-1.png"},
       {"..", "valorant-zelvo-1.png"},
       {"ordner/", "valorant-zelvo-1.png"},
+      {"CON", "valorant-zelvo-1.png"},
+      {"C:laufwerk", "laufwerk-1.png"},
       {"", "valorant-zelvo-1.png"},
       {nullptr, "valorant-zelvo-1.png"},
   };
@@ -199,6 +201,71 @@ TEST_F(FileExports, BatchBaseNameIsReducedToItsFileName) {
     EXPECT_TRUE(fs::exists(out / r.file)) << common::to_json_compact(r.base);
   }
   EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST(SafeFileName, OnlyAPlainNameIsLeft) {
+  struct row {
+    std::string suggestion;
+    std::string name;
+  };
+  const std::string long_stem(200, 'w');
+  const std::string umlauts = std::string(70, 'x') + "äöü" + std::string(60, 'y') + ".png";
+  const row rows[] = {
+      {"karte.png", "karte.png"},
+      {"Zelvo – Überblick.json", "Zelvo – Überblick.json"},
+      {"../escaped.sh", "escaped.sh"},
+      {"/home/p/.config/autostart/zelvo.desktop", "zelvo.desktop"},
+      {"..\\..\\AppData\\Roaming\\start.bat", "start.bat"},
+      {"C:evil.png", "evil.png"},
+      {"bild.png:versteckt", "versteckt"},
+      {"a<b>c\"d|e?f*g.png", "abcdefg.png"},
+      {std::string("nul\0byte.png", 12), "nulbyte.png"},
+      {"tab\tline\nfeed\x7f.png", "tablinefeed.png"},
+      {"c1\xc2\x85mark.png", "c1mark.png"},
+      {"bad\xff\xc3(utf8.png", "bad(utf8.png"},
+      {"  ..versteckt.png. . ", "versteckt.png"},
+      {long_stem + ".webm", std::string(MAX_FILE_NAME_BYTES - 5, 'w') + ".webm"},
+      {umlauts, std::string(70, 'x') + "äöü" + std::string(40, 'y') + ".png"},
+      {"CON", "fallback.png"},
+      {"con.png", "fallback.png"},
+      {"Nul .txt", "fallback.png"},
+      {"COM1.gif", "fallback.png"},
+      {"lpt9", "fallback.png"},
+      {"COM\xc2\xb9.png", "fallback.png"},
+      {"console.png", "console.png"},
+      {"COM10.png", "COM10.png"},
+      {"", "fallback.png"},
+      {"ordner/", "fallback.png"},
+      {"..", "fallback.png"},
+      {"\x01\x02", "fallback.png"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(_safe_file_name(r.suggestion, "fallback.png"), r.name) << r.suggestion;
+  }
+  // A cut never splits a character: the umlaut row's cut falls inside the y's, this one inside "ä".
+  const std::string at_umlaut = std::string(MAX_FILE_NAME_BYTES - 1, 'x') + "ä";
+  EXPECT_EQ(_safe_file_name(at_umlaut, "f"), std::string(MAX_FILE_NAME_BYTES - 1, 'x'));
+}
+
+// Every single save proposes only the file-name part of the page's suggestion: the dialog is not
+// aimed at another folder, and an answer that accepts the proposal writes into the chosen folder.
+TEST_F(FileExports, SuggestedNamesCannotLeaveTheChosenFolder) {
+  fs::path outside = home.root.path() / "outside";
+  fs::create_directories(outside);
+  const std::string folder = out.string() + "/";
+  answer({folder, folder, folder, folder, folder});
+  EXPECT_TRUE(json_equal(call("zelvo_save_wallpaper", {PNG_B64, "../outside/escaped.sh"}),
+                         json::value(path_of("escaped.sh"))));
+  EXPECT_TRUE(json_equal(call("zelvo_save_video", {PNG_B64, (outside / "clip.webm").string()}),
+                         json::value(path_of("clip.webm"))));
+  EXPECT_TRUE(json_equal(call("zelvo_save_gif", {PNG_B64, "..\\..\\anim.gif"}),
+                         json::value(path_of("anim.gif"))));
+  EXPECT_TRUE(json_equal(call("save_json", {"{}", "../../.config/autostart/x.desktop"}),
+                         ok(path_of("x.desktop"))));
+  EXPECT_TRUE(json_equal(call("zelvo_save_wallpaper", {PNG_B64, "AUX.png"}),
+                         json::value(path_of("valorant-zelvo-wallpaper.png"))));
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(unused_answers(), "");
 }
 
 TEST_F(FileExports, BatchArgumentThatIsNotAListFailsWithoutDialog) {

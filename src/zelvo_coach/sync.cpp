@@ -23,6 +23,13 @@ std::optional<json::value> stored_document(const std::string& raw) {
   return common::try_parse_json(*text);
 }
 
+// Whether a downloaded document is the match asked for. Its row is filed under the document's
+// own matchInfo.matchId, so a document naming another id would replace that match's row.
+bool is_match(const json::value& doc, std::string_view match_id) {
+  const json::value* info = common::find_field(doc, "matchInfo");
+  return info && common::get_string(*info, "matchId") == match_id;
+}
+
 }  // namespace
 
 std::vector<match_ref> _fetch_match_ids(const client::session& session, int count) {
@@ -77,6 +84,7 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
     if (!doc) {
       try {
         doc = _fetch_match_detail(session, row.match_id);
+        if (!is_match(*doc, row.match_id)) doc.reset();  // cannot be had, as a failure
       } catch (const std::exception&) {
         doc.reset();
       }
@@ -128,6 +136,8 @@ sync_result sync_matches(std::string_view region, int64_t max_new) {
     } catch (const std::exception&) {
       continue;  // not stored, so the next synchronisation asks again
     }
+    // Another match's document is skipped like a failed download.
+    if (!is_match(doc, ref.match_id)) continue;
     try {
       if (std::optional<match_row> row = _summarize(doc, result.puuid))
         fresh.push_back(std::move(*row));

@@ -50,12 +50,12 @@ boost::json::value _fetch_match_detail(const client::session& session, std::stri
 
 // Analyses again, up to `cap` of them, the rows of `puuid` whose version is missing or below
 // ANALYSIS_VERSION: from the stored document, or downloaded when there is none. A row whose
-// document cannot be had, or cannot be analysed (zelvo_analytics::match_document_error), is set
-// to the current version with its old analysis kept (it is not tried again, and does not
-// count), so one bad row never blocks the others; a document without the player leaves the row
-// as it was. Commits at the end and returns how many rows were analysed again. Throws
-// sqlite_error without committing; the caller's connection then still holds the uncommitted
-// changes, which closing it discards.
+// document cannot be had (a download naming another match id counts as none), or cannot be analysed
+// (zelvo_analytics::match_document_error), is set to the current version with its old analysis kept
+// (it is not tried again, and does not count), so one bad row never blocks the others; a document
+// without the player leaves the row as it was. Commits at the end and returns how many rows were
+// analysed again. Throws sqlite_error without committing; the caller's connection then still holds
+// the uncommitted changes, which closing it discards.
 int64_t _migrate_old_matches(sqlite_connection& con, const client::session& session,
                              int64_t cap = 40);
 
@@ -69,7 +69,8 @@ int64_t _migrate_old_matches(sqlite_connection& con, const client::session& sess
 // had; and, with none of this call's new rows kept, a database failure while storing a new match
 // (sqlite_error) or of opening the store (std::filesystem::filesystem_error, sqlite_error).
 // A failed history request or download is not a failure, and neither is a new document the
-// analysis cannot read (zelvo_analytics::match_document_error): those matches are not stored
+// analysis cannot read (zelvo_analytics::match_document_error) or one whose matchInfo.matchId is
+// not the id asked for (it would replace that other match's row): those matches are not stored
 // and are asked for again next time.
 sync_result sync_matches(std::string_view region, int64_t max_new = 15);
 

@@ -248,6 +248,41 @@ TEST_F(coach_sync, unreadable_stored_document_is_given_up_and_the_migration_goes
   EXPECT_TRUE(detail_requests().empty());
 }
 
+// A downloaded document is filed under its own match id, so one that names another match must not
+// be stored: it would replace that match's row. It is skipped like a failed download, both for a
+// new match and for an old row whose document is downloaded again.
+TEST_F(coach_sync, document_of_another_match_replaces_no_row) {
+  std::vector<match_plan> listed = planned_matches(4);
+  write_history(listed);
+  match_plan impostor = listed[0];  // m-1000's id with other figures, served as m-1002
+  impostor.kills = 99;
+  write_document(listed[2].id, make_match(impostor));
+  start_emulator();
+
+  sync_result first = sync_matches("eu");
+  EXPECT_EQ(first.new_matches, 3);
+  EXPECT_EQ(first.total, 3);
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"m-1000", "m-1001", "m-1003"}));
+  EXPECT_EQ(rows_where("match_id = 'm-1000' AND data LIKE '%\"kills\": 10,%'"), 1);
+
+  // m-1001 from an older analysis without its document; its download names m-1003.
+  {
+    sqlite_connection con = _db();
+    con.exec("UPDATE matches SET version = 2, raw = NULL WHERE match_id = 'm-1001'");
+  }
+  match_plan other = listed[3];
+  other.kills = 77;
+  write_document(listed[1].id, make_match(other));
+  server->clear_requests();
+  sync_result second = sync_matches("eu");
+  EXPECT_EQ(second.new_matches, 0);
+  EXPECT_EQ(second.total, 3);
+  EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1002", "m-1001"}));
+  EXPECT_EQ(rows_where("match_id = 'm-1003' AND data LIKE '%\"kills\": 13,%'"), 1);
+  EXPECT_EQ(rows_where("match_id = 'm-1001' AND version = 3 AND raw IS NULL"), 1);
+  EXPECT_EQ(rows_where("data LIKE '%\"kills\": 99,%' OR data LIKE '%\"kills\": 77,%'"), 0);
+}
+
 TEST_F(coach_sync, client_session_failures_reach_the_caller) {
   write_history(planned_matches(1));
   start_emulator();

@@ -499,12 +499,13 @@ TEST_F(DiskSafety, ExporterKilledAnywhereLeavesWholeFilesAndTheNextRunCompletes)
         EXPECT_TRUE(test_support::json_equal(comparable_snapshot(next), reference)) << label;
         EXPECT_TRUE(next.as_object().at("previous_check").is_object()) << label;
       }
-      check_cache_files(label + ", next run");
+      // The next run removes what the killed ones left half-written; nothing of its own stays.
+      EXPECT_EQ(check_cache_files(label + ", next run"), 0) << label << ": temporaries left";
       history = check_history(label + ", next run", history, 1);
     }
     if (HasFailure()) break;
   }
-  // The killed runs' temporaries stay beside the files; the complete runs above read past them.
+  // The temporaries of the runs killed since the last complete one are still there.
   const int temps = check_cache_files("end");
   std::printf(
       "[disk-safety] exporter: %d kill points, %d killed, %d ended first, %d temporaries left\n",

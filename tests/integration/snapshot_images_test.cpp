@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 namespace json = boost::json;
 namespace ei = export_inventory;
 using test_support::json_equal;
+using test_support::write_world_file;
 
 constexpr std::string_view PREPARE =
     "Bereite Bilder vor (einmalig laden, danach dauerhaft lokal gespeichert)...";
@@ -213,6 +215,154 @@ TEST_F(SnapshotImages, CacheFolderThatCannotBeWrittenEndsTheEmbedding) {
   EXPECT_THROW(ei::embed_images_as_data_uris(snapshot, progress), std::exception);
   // Every worker finished its links before the failure came through.
   EXPECT_EQ(image_requests(), 30u);
+}
+
+// Under the setting that points the program at the emulator, only the emulator's own origin is
+// open to image links. Links to another server on this machine, to the local network or to a
+// link-local address, a name for the emulator other than the setting's, and redirects to any of
+// them are not fetched: they stay links and nothing of them lands in the image cache. Redirects
+// within the emulator's origin are followed, and its images embed.
+TEST_F(SnapshotImages, LocalAndPrivateLinksAndRedirectsThereAreNotFetched) {
+  start_emulator();
+  // Another program on this machine that would answer every image link.
+  emulator::emulator_options other_options;
+  other_options.world = world;
+  other_options.write_lockfile = false;
+  emulator::emulator_server other(other_options);
+  other.start();
+
+  const std::string own = server->http_base() + "/images/";
+  const std::string elsewhere = other.http_base() + "/images/";
+  server->set_fault(emulator::fault::parse("GET /images/moved/* redirect=" + elsewhere + "a.png"));
+  server->set_fault(
+      emulator::fault::parse("GET /images/inward/* redirect=https://192.168.0.1/router.png"));
+  server->set_fault(emulator::fault::parse("GET /images/hop/* redirect=" + own + "ok/hop.png"));
+
+  const std::string ok = own + "ok/a.png";
+  const std::string hop = own + "hop/b.png";
+  const std::vector<std::string> refused = {
+      own + "moved/c.png",
+      own + "inward/d.png",
+      elsewhere + "e.png",
+      "http://localhost:" + std::to_string(server->http_port()) + "/images/ok/f.png",
+      "https://10.0.0.1/g.png",
+      "https://169.254.169.254/latest/meta-data.png",
+      "https://[::ffff:127.0.0.1]:" + std::to_string(other.http_port()) + "/images/h.png",
+      "http://203.0.113.5/i.png",
+  };
+  // What an older version fetched for such a link is not embedded from the cache either.
+  const std::string fetched_before = elsewhere + "before.png";
+  common::write_file_atomic(ei::_image_cache_path(fetched_before), "\x89PNG\r\n\x1a\nlocal");
+  json::array links{ok, hop, fetched_before};
+  for (const std::string& link : refused) links.emplace_back(link);
+  const json::object result = ei::embed_images_as_data_uris(json::object{{"links", links}});
+
+  const auto uri = [](std::string_view key) {
+    return "data:image/png;base64," + common::base64_encode(emulator::placeholder_png(key));
+  };
+  json::array expected{uri("ok/a.png"), uri("ok/hop.png"), fetched_before};
+  for (const std::string& link : refused) expected.emplace_back(link);
+  EXPECT_TRUE(json_equal(result, json::object{{"links", expected}}));
+
+  EXPECT_TRUE(other.requests().empty()) << other.requests().front().path;
+  EXPECT_EQ(requests_to("/images/ok/f.png"), 0u);
+  EXPECT_EQ(requests_to("/images/moved/"), 1u);  // asked once: a refusal is not retried
+  size_t cached = 0;
+  for (const auto& entry : fs::directory_iterator(ei::image_cache_dir())) {
+    (void)entry;
+    ++cached;
+  }
+  EXPECT_EQ(cached, 3u);
+  for (const std::string& link : refused) EXPECT_FALSE(fs::exists(ei::_image_cache_path(link)));
+  other.stop();
+}
+
+// A PNG-looking image of exactly `size` bytes.
+std::string image_of(size_t size) {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  bytes.resize(size, 'p');
+  return bytes;
+}
+
+// An image host cannot fill the disk or the memory: an image over the cap is not kept, one
+// export's downloads stop at its total (the rest wait for the next export), and the cache keeps
+// its bound.
+TEST_F(SnapshotImages, ImageSizesAndOneExportsDownloadsAreBounded) {
+  write_world_file(world, "images/big/fits.png", image_of(ei::IMAGE_MAX_BYTES));
+  write_world_file(world, "images/big/over.png", image_of(ei::IMAGE_MAX_BYTES + 1));
+  for (const char* name : {"a", "b", "c"})
+    write_world_file(world, std::string("images/share/") + name + ".png", image_of(6000));
+  start_emulator();
+  const std::string base = server->http_base() + "/images/";
+
+  const json::object big = ei::embed_images_as_data_uris(
+      json::object{{"fits", base + "big/fits.png"}, {"over", base + "big/over.png"}});
+  EXPECT_EQ(common::get_string(big, "fits"),
+            "data:image/png;base64," + common::base64_encode(image_of(ei::IMAGE_MAX_BYTES)));
+  EXPECT_EQ(common::get_string(big, "over"), base + "big/over.png");
+  EXPECT_FALSE(fs::exists(ei::_image_cache_path(base + "big/over.png")));
+
+  // Three images of 6000 bytes against a total of 10000: one fits, two cannot.
+  const json::array shared{base + "share/a.png", base + "share/b.png", base + "share/c.png"};
+  ei::image_limits small;
+  small.per_export = 10000;
+  const json::object first = ei::embed_images_as_data_uris(json::object{{"s", shared}}, {}, small);
+  std::vector<std::string> left;
+  ei::_collect_image_urls(first, left);
+  EXPECT_GE(left.size(), 2u);
+  size_t kept = 0;
+  for (const auto& link : shared) kept += fs::exists(ei::_image_cache_path(link.as_string()));
+  EXPECT_EQ(kept, 3 - left.size());
+
+  // The next exports fetch what was left.
+  for (int export_number = 0; export_number < 3 && !left.empty(); ++export_number) {
+    left.clear();
+    ei::_collect_image_urls(ei::embed_images_as_data_uris(json::object{{"s", shared}}, {}, small),
+                            left);
+  }
+  EXPECT_TRUE(left.empty());
+}
+
+// The cache is bounded after an export's downloads: the least recently used images go first, an
+// old image this export used counts as recent, and files that are not our images stay.
+TEST_F(SnapshotImages, TheImageCacheDropsTheLeastRecentlyUsedImagesBeyondItsBound) {
+  start_emulator();
+  const std::string base = server->http_base() + "/images/";
+  const fs::path dir = ei::image_cache_dir();
+  const auto days_ago = [](int days) {
+    return fs::file_time_type::clock::now() - std::chrono::hours(24 * days);
+  };
+  const std::string used = base + "old/used.png";  // in the cache, and in this snapshot
+  common::write_file_atomic(ei::_image_cache_path(used), image_of(1000));
+  fs::last_write_time(ei::_image_cache_path(used), days_ago(9));
+  std::vector<fs::path> unused;
+  for (int i = 0; i < 3; ++i) {
+    unused.push_back(ei::_image_cache_path(base + "old/" + std::to_string(i) + ".png"));
+    common::write_file_atomic(unused.back(), image_of(1000));
+    fs::last_write_time(unused.back(), days_ago(5 - i));  // unused[0] is the oldest
+  }
+  common::write_file_atomic(dir / "notes.txt", std::string(5000, 'n'));
+  fs::last_write_time(dir / "notes.txt", days_ago(30));
+
+  const std::string fresh = base + "new/a.png";
+  ei::image_limits limits;
+  limits.cache = 1000 + 2 * 1000 + emulator::placeholder_png("new/a.png").size();
+  const json::object result =
+      ei::embed_images_as_data_uris(json::object{{"a", used}, {"b", fresh}}, {}, limits);
+  EXPECT_TRUE(common::starts_with(common::get_string(result, "a"), "data:image/png;base64,"));
+  EXPECT_TRUE(common::starts_with(common::get_string(result, "b"), "data:image/png;base64,"));
+
+  EXPECT_TRUE(fs::exists(ei::_image_cache_path(used)));
+  EXPECT_TRUE(fs::exists(ei::_image_cache_path(fresh)));
+  EXPECT_FALSE(fs::exists(unused[0]));
+  EXPECT_TRUE(fs::exists(unused[1]));
+  EXPECT_TRUE(fs::exists(unused[2]));
+  EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+
+  // Without downloads the cache is not looked through again.
+  limits.cache = 0;
+  ei::embed_images_as_data_uris(json::object{{"a", used}}, {}, limits);
+  EXPECT_TRUE(fs::exists(unused[1]));
 }
 
 }  // namespace

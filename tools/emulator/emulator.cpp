@@ -88,6 +88,10 @@ net::http_response emulator_server::impl::handle(const net::http_request& req, b
           res =
               net::http_response::text(200, std::string(NOT_JSON_BODY), "text/html; charset=utf-8");
           break;
+        case fault_kind::redirect:
+          res = net::http_response::text(302, "moved", "text/plain; charset=utf-8");
+          res.headers.emplace_back("Location", d.action.location);
+          break;
         case fault_kind::wrong_shape:
           res = wrong_shape_of(local_api ? answer_local_api(ctx, req) : answer_services(ctx, req));
           break;

@@ -38,11 +38,13 @@ enum class fault_kind {
   // status 200 with valid JSON of the wrong shape: where the normal answer is a JSON object, an
   // array; otherwise (an array, an image) an object without any of the expected members
   wrong_shape,
+  redirect,  // status 302 with `Location: <location>`
 };
 
 struct fault_action {
   fault_kind kind = fault_kind::pass;
-  int status = 0;  // for fault_kind::status
+  int status = 0;          // for fault_kind::status
+  std::string location{};  // for fault_kind::redirect
 };
 
 // One fault switch. A request matches when its method equals `method` ("*" matches every
@@ -65,8 +67,10 @@ struct fault {
   //   "POST /pd/*/store/v3/storefront/* sequence=503,503,200 retry-after=2"
   //   "* /images/* delay=1500"      "GET /update/manifest.json drop"
   //   "GET /catalogue/v1/version not-json"     "GET /pd/* sequence=drop,not-json,200"
+  //   "GET /images/moved/* redirect=http://127.0.0.1:9/elsewhere.png"
   // METHOD and PATH come first, then any of: status=N, sequence=A,B,... (each a status, "drop",
-  // "not-json", "wrong-shape" or "ok"), drop, not-json, wrong-shape, retry-after=S, delay=MS.
+  // "not-json", "wrong-shape" or "ok"), drop, not-json, wrong-shape, redirect=URL, retry-after=S,
+  // delay=MS.
   // Throws std::invalid_argument naming the problem when the text has another form.
   static fault parse(std::string_view text);
 

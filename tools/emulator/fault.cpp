@@ -113,6 +113,9 @@ fault fault::parse(std::string_view text) {
     } else if ((key == "wrong-shape" || key == "wrong_shape") && value.empty()) {
       f.then = {fault_kind::wrong_shape, 0};
       has_action = true;
+    } else if (key == "redirect" && !value.empty()) {
+      f.then = {fault_kind::redirect, 302, std::string(value)};
+      has_action = true;
     } else if (key == "retry-after" && !value.empty()) {
       f.retry_after_s = parse_number(value, "retry-after");
     } else if (key == "delay" && !value.empty()) {
@@ -125,7 +128,7 @@ fault fault::parse(std::string_view text) {
   if (!has_action) {
     throw std::invalid_argument(
         "fault: \"" + std::string(text) +
-        "\" names no status, sequence, drop, not-json, wrong-shape or delay");
+        "\" names no status, sequence, drop, not-json, wrong-shape, redirect or delay");
   }
   return f;
 }
@@ -207,6 +210,12 @@ std::vector<fault> faults_from_json(const boost::json::value& doc) {
     }
     if (common::get_bool(item, "wrong_shape")) {
       f.then = {fault_kind::wrong_shape, 0};
+      has_action = true;
+    }
+    if (const auto* to = common::find_field(item, "redirect")) {
+      if (!to->is_string() || to->as_string().empty())
+        throw std::invalid_argument("faults.json: \"redirect\" is not an address");
+      f.then = {fault_kind::redirect, 302, std::string(to->as_string())};
       has_action = true;
     }
     if (const auto* ra = common::find_field(item, "retry_after")) {

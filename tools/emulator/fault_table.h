@@ -41,7 +41,8 @@ class fault_table {
 // The switches of a faults.json document: an array of switch objects, or an object whose member
 // "faults" is that array. Each object: "method" (default "*"), "path" (glob, required), and any of
 // "status": N, "sequence": [N | "drop" | "not-json" | "wrong-shape" | "ok", ...], "drop": true,
-// "not_json": true, "wrong_shape": true, "retry_after": S, "delay_ms": MS. Throws
+// "not_json": true, "wrong_shape": true, "redirect": "URL", "retry_after": S, "delay_ms": MS.
+// Throws
 // std::invalid_argument naming the problem.
 std::vector<fault> faults_from_json(const boost::json::value& doc);
 

@@ -56,10 +56,13 @@ TEST(fault_parse, command_line_forms) {
   EXPECT_EQ(fault::parse("GET /u not-json").then.kind, fault_kind::not_json);
   EXPECT_EQ(fault::parse("GET /u wrong-shape").then.kind, fault_kind::wrong_shape);
   EXPECT_EQ(fault::parse("GET /u sequence=wrong-shape,ok").steps[0].kind, fault_kind::wrong_shape);
+  const fault moved = fault::parse("GET /images/* redirect=http://127.0.0.1:9/a.png?x=1");
+  EXPECT_EQ(moved.then.kind, fault_kind::redirect);
+  EXPECT_EQ(moved.then.location, "http://127.0.0.1:9/a.png?x=1");
 
-  for (const char* bad :
-       {"", "GET /x", "GET /x status=", "GET /x status=abc", "GET /x status=99", "GET /x bogus",
-        "GET x status=500", "GET /x retry-after=3", "GET /x sequence=503,,200"}) {
+  for (const char* bad : {"", "GET /x", "GET /x status=", "GET /x status=abc", "GET /x status=99",
+                          "GET /x bogus", "GET x status=500", "GET /x retry-after=3",
+                          "GET /x sequence=503,,200", "GET /x redirect="}) {
     EXPECT_THROW(fault::parse(bad), std::invalid_argument) << bad;
   }
 }
@@ -99,8 +102,9 @@ TEST(fault_table, faults_json_documents) {
     {"path": "/v", "drop": true},
     {"path": "/w", "not_json": true},
     {"path": "/x", "sequence": ["wrong-shape"]},
-    {"path": "/y", "wrong_shape": true}]})"));
-  ASSERT_EQ(list.size(), 7u);
+    {"path": "/y", "wrong_shape": true},
+    {"path": "/z", "redirect": "https://example.org/z.png"}]})"));
+  ASSERT_EQ(list.size(), 8u);
   EXPECT_EQ(list[0].then.status, 503);
   EXPECT_EQ(list[0].retry_after_s, 1);
   EXPECT_EQ(list[1].method, "*");
@@ -110,10 +114,13 @@ TEST(fault_table, faults_json_documents) {
   EXPECT_EQ(list[4].then.kind, fault_kind::not_json);
   EXPECT_EQ(list[5].steps.at(0).kind, fault_kind::wrong_shape);
   EXPECT_EQ(list[6].then.kind, fault_kind::wrong_shape);
+  EXPECT_EQ(list[7].then.kind, fault_kind::redirect);
+  EXPECT_EQ(list[7].then.location, "https://example.org/z.png");
 
   for (const char* bad :
        {R"({"x": 1})", R"([{"status": 500}])", R"([{"path": "/a"}])",
-        R"([{"path": "/a", "status": "x"}])", R"([{"path": "/a", "sequence": [true]}])"}) {
+        R"([{"path": "/a", "status": "x"}])", R"([{"path": "/a", "sequence": [true]}])",
+        R"([{"path": "/a", "redirect": 5}])"}) {
     EXPECT_THROW(faults_from_json(common::parse_json(bad)), std::invalid_argument) << bad;
   }
 }

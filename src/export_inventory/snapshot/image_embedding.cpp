@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 
+#include "client/address_guard.h"
 #include "client/http_session.h"
 #include "client/response_cache.h"
+#include "client/service_urls.h"
 #include "common/encoding.h"
 #include "common/errors.h"
 #include "common/paths.h"
@@ -129,26 +132,46 @@ bool file_exists(const fs::path& path) {
 
 // The two places of one link's file. The folders are looked up once per embedding, the file
 // name (a SHA-1) once per link.
+// `fetchable`: whether the link's address may be fetched at all (client::may_fetch_url). A link
+// that may not is neither downloaded nor taken from the download cache, where an older version
+// of this program may have left what such a link once brought; a shipped image is ours and used.
 struct image_files {
   fs::path shipped;
   fs::path cached;
+  bool fetchable = true;
 
-  image_files(std::string_view link, const fs::path& shipped_dir, const fs::path& cache_dir) {
+  image_files(std::string_view link, const fs::path& shipped_dir, const fs::path& cache_dir,
+              const std::string& loopback_origin)
+      : fetchable(client::may_fetch_url(link, loopback_origin)) {
     const fs::path name = _image_file_name(link);
     shipped = shipped_dir / name;
     cached = cache_dir / name;
   }
   explicit image_files(std::string_view link)
-      : image_files(link, bundled_image_dir(), image_cache_dir()) {}
+      : image_files(link, bundled_image_dir(), image_cache_dir(), client::image_loopback_origin()) {
+  }
 
   bool exist() const { return file_exists(shipped) || file_exists(cached); }
 };
 
-bool download(const std::string& link, const image_files& files) {
-  if (files.exist()) return false;
+// What every download of one embedding shares: its bounds, its byte budget and the one loopback
+// origin the test setting allows.
+struct download_rules {
+  std::size_t per_image = IMAGE_MAX_BYTES;
+  client::byte_budget* budget = nullptr;
+  std::string loopback_origin = client::image_loopback_origin();
+};
+
+bool download(const std::string& link, const image_files& files, const download_rules& rules) {
+  if (files.exist() || !files.fetchable) return false;
+  if (rules.budget && rules.budget->left() == 0) return false;  // spent: next export's turn
   client::http_request req;
   req.url = link;
   req.timeout_s = IMAGE_TIMEOUT_S;
+  req.public_only = true;
+  req.allowed_loopback_origin = rules.loopback_origin;
+  req.max_answer_bytes = rules.per_image;
+  req.budget = rules.budget;
   client::http_response answer;
   try {
     answer = client::SESSION().request(req);
@@ -162,14 +185,29 @@ bool download(const std::string& link, const image_files& files) {
   return true;
 }
 
+// A cached image in use counts as new again for the cache's bound; renewed at most once a day so
+// a warm export costs no write per image.
+constexpr auto RENEW_AFTER = std::chrono::hours(24);
+
+void renew(const fs::path& cached) {
+  std::error_code ec;
+  const auto written = fs::last_write_time(cached, ec);
+  if (ec) return;
+  const auto now = fs::file_time_type::clock::now();
+  if (now - written > RENEW_AFTER) fs::last_write_time(cached, now, ec);
+}
+
 std::optional<json::string> data_uri(std::string_view link, const image_files& files) {
-  const fs::path& file = file_exists(files.shipped) ? files.shipped : files.cached;
+  const bool shipped = file_exists(files.shipped);
+  if (!shipped && !files.fetchable) return std::nullopt;
+  const fs::path& file = shipped ? files.shipped : files.cached;
   std::string bytes;
   try {
     bytes = common::read_file(file);
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
+  if (!shipped) renew(file);
   const std::string extension = _image_extension(link);
   const std::string media_type = _image_media_type(extension);
   const std::size_t encoded = common::base64_length(bytes.size());
@@ -183,14 +221,19 @@ std::optional<json::string> data_uri(std::string_view link, const image_files& f
   return uri;
 }
 
-void download_all(const std::vector<std::string>& links, const std::vector<image_files>& files) {
+void download_all(const std::vector<std::string>& links, const std::vector<image_files>& files,
+                  const image_limits& limits) {
+  client::byte_budget budget(limits.per_export);
+  download_rules rules;
+  rules.per_image = limits.per_image;
+  rules.budget = &budget;
   std::atomic<std::size_t> next{0};
   std::mutex failure_mutex;
   std::exception_ptr failure;
   auto work = [&] {
     for (std::size_t i = next.fetch_add(1); i < links.size(); i = next.fetch_add(1)) {
       try {
-        download(links[i], files[i]);
+        download(links[i], files[i], rules);
       } catch (...) {
         std::lock_guard lock(failure_mutex);
         if (!failure) failure = std::current_exception();
@@ -283,7 +326,9 @@ fs::path _bundled_image_path(std::string_view link) {
   return bundled_image_dir() / _image_file_name(link);
 }
 
-bool _download_image_to_cache(const std::string& link) { return download(link, image_files(link)); }
+bool _download_image_to_cache(const std::string& link) {
+  return download(link, image_files(link), download_rules{});
+}
 
 std::optional<json::string> _image_to_data_uri(std::string_view link) {
   return data_uri(link, image_files(link));
@@ -305,28 +350,75 @@ void _collect_image_urls(const json::object& tree, std::vector<std::string>& fou
                std::make_move_iterator(census.order.end()));
 }
 
-void _download_all(const std::vector<std::string>& links) {
+void _download_all(const std::vector<std::string>& links, const image_limits& limits) {
   std::vector<image_files> files;
   files.reserve(links.size());
   for (const std::string& link : links) files.emplace_back(link);
-  download_all(links, files);
+  download_all(links, files, limits);
+}
+
+std::size_t _prune_image_cache(const fs::path& dir, std::uintmax_t max_bytes) {
+  struct cached_image {
+    fs::file_time_type written;
+    std::string name;
+    std::uintmax_t size;
+  };
+  std::vector<cached_image> images;
+  std::uintmax_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = common::path_to_utf8(it->path().filename());
+    // Only our own image files: 40 hexadecimal digits, ".", an image extension. Temporaries of
+    // a writer still at work and anything else are left alone.
+    const std::size_t dot = name.find('.');
+    if (dot != 40 || std::find(IMAGE_EXTENSIONS.begin(), IMAGE_EXTENSIONS.end(),
+                               std::string_view(name).substr(41)) == IMAGE_EXTENSIONS.end())
+      continue;
+    if (!std::all_of(name.begin(), name.begin() + 40,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+      continue;
+    std::error_code file_ec;
+    if (!it->is_regular_file(file_ec)) continue;
+    const std::uintmax_t size = it->file_size(file_ec);
+    if (file_ec) continue;
+    const fs::file_time_type written = it->last_write_time(file_ec);
+    if (file_ec) continue;
+    images.push_back({written, name, size});
+    total += size;
+  }
+  if (total <= max_bytes) return 0;
+  std::sort(images.begin(), images.end(), [](const cached_image& a, const cached_image& b) {
+    return a.written != b.written ? a.written < b.written : a.name < b.name;
+  });
+  std::size_t removed = 0;
+  for (const cached_image& image : images) {
+    if (total <= max_bytes) break;
+    std::error_code remove_ec;
+    if (fs::remove(dir / image.name, remove_ec)) {
+      total -= image.size;
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 json::object embed_images_as_data_uris(json::object snapshot,
-                                       const common::progress_callback& progress) {
+                                       const common::progress_callback& progress,
+                                       const image_limits& limits) {
   link_census census;
   for (const auto& member : snapshot) census.visit(member.value());
   if (census.order.empty()) return snapshot;
 
   const fs::path shipped_dir = bundled_image_dir();
   const fs::path cache_dir = image_cache_dir();
+  const std::string loopback_origin = client::image_loopback_origin();
   std::vector<image_files> files;
   files.reserve(census.order.size());
   std::vector<std::string> missing;
   std::vector<image_files> missing_files;
   for (const std::string& link : census.order) {
-    files.emplace_back(link, shipped_dir, cache_dir);
-    if (!files.back().exist()) {
+    files.emplace_back(link, shipped_dir, cache_dir, loopback_origin);
+    if (!files.back().exist() && files.back().fetchable) {
       missing.push_back(link);
       missing_files.push_back(files.back());
     }
@@ -334,7 +426,7 @@ json::object embed_images_as_data_uris(json::object snapshot,
   if (!missing.empty()) {
     common::report(progress, "Lade " + std::to_string(missing.size()) +
                                  " neue Bilder herunter (parallel, einmalig)...");
-    download_all(missing, missing_files);
+    download_all(missing, missing_files, limits);
   }
 
   embedded_map images;
@@ -345,6 +437,8 @@ json::object embed_images_as_data_uris(json::object snapshot,
       images.emplace(link, embedded_image{std::move(*uri), census.uses.find(link)->second});
     }
   }
+  // Only downloads grow the cache; its bound is kept once this export has read its images.
+  if (!missing.empty()) _prune_image_cache(cache_dir, limits.cache);
   if (images.empty()) return snapshot;
   for (auto& member : snapshot) replace(member.value(), images);
   return snapshot;

@@ -3,14 +3,25 @@
 // so the pages and a saved snapshot load nothing from the network.
 //
 // An image's file is looked for in the shipped images first (bundled_images/ in the resource
-// folder, only read), then in the permanent download cache (cache/images/ in the data folder;
-// files there are never refreshed or removed). Links found in neither are downloaded once, by at
-// most IMAGE_DOWNLOAD_WORKERS threads at a time sharing client::SESSION(). Both folders name a
-// link's file by the same rule (_image_file_name).
+// folder, only read), then in the download cache (cache/images/ in the data folder; files there
+// are never refreshed, and the least recently used go once the folder outgrows
+// IMAGE_CACHE_MAX_BYTES). Links found in neither are downloaded once, by at most
+// IMAGE_DOWNLOAD_WORKERS threads at a time sharing client::SESSION(). Both folders name a link's
+// file by the same rule (_image_file_name).
+//
+// The links come from the catalogue, which this program does not control: they are fetched only
+// from public https hosts (client::http_request::public_only; the emulator's own origin is
+// allowed by the test setting that points the program at it, client::image_loopback_origin), and
+// what they may bring is bounded per image, per export and in the cache. A link whose address may
+// not be fetched (client::may_fetch_url: not https, and not that test origin) is not downloaded,
+// not counted among the missing ones, and not taken from the download cache either; only a
+// shipped image is used for it.
 
 #include <boost/json/object.hpp>
 #include <boost/json/string.hpp>
 #include <boost/json/value.hpp>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +34,26 @@ namespace export_inventory {
 
 inline constexpr int IMAGE_DOWNLOAD_WORKERS = 24;
 inline constexpr long IMAGE_TIMEOUT_S = 15;
+
+// The largest image kept. The biggest pictures the catalogue links (full-HD splash and portrait
+// art) weigh a few MiB as PNG; even an uncompressed 1920x1080 RGBA bitmap (8.3 MB) fits twice.
+inline constexpr std::size_t IMAGE_MAX_BYTES = std::size_t{16} << 20;
+// What the downloads of one export may bring in all. A large locker's first export fetches some
+// hundreds of icons and cards of 5-500 kB, tens of MiB together; the cap is several times that
+// and still bounds the disk, the memory and the snapshot (which holds every image Base64-encoded).
+// Links beyond it stay links this time and are fetched by the next export.
+inline constexpr std::size_t IMAGE_EXPORT_MAX_BYTES = std::size_t{256} << 20;
+// The most the image cache keeps: after an export's downloads, the least recently used images
+// are removed until the folder holds no more. Twice one export's cap, and many times a locker's
+// images with months of shop offers.
+inline constexpr std::uintmax_t IMAGE_CACHE_MAX_BYTES = std::uintmax_t{512} << 20;
+
+// The bounds of one embedding (the constants above; tests pass smaller ones).
+struct image_limits {
+  std::size_t per_image = IMAGE_MAX_BYTES;
+  std::size_t per_export = IMAGE_EXPORT_MAX_BYTES;
+  std::uintmax_t cache = IMAGE_CACHE_MAX_BYTES;
+};
 
 // The folder `images` in the response cache's folder (depends on HOME, so computed per call).
 std::filesystem::path image_cache_dir();
@@ -61,11 +92,12 @@ std::filesystem::path _image_cache_path(std::string_view link);
 std::filesystem::path _bundled_image_path(std::string_view link);
 
 // Makes sure a file for `link` exists: nothing when the shipped or cached file exists; otherwise a
-// GET through client::SESSION() (IMAGE_TIMEOUT_S, no extra headers) whose body, on a status below
-// 400, is written unchanged to the cache file (atomically; the folder is created if missing).
-// Returns whether a download was written. A request failure, a status of 400 or more, or a body
-// that is not image data (_is_image_data; an empty one included) is ignored (false): nothing is
-// written, so the next snapshot tries again. Throws
+// public_only GET through client::SESSION() (IMAGE_TIMEOUT_S, no extra headers, at most
+// IMAGE_MAX_BYTES) whose body, on a status below 400, is written unchanged to the cache file
+// (atomically; the folder is created if missing). Returns whether a download was written. A
+// request failure (a refused address and an over-size answer included), a status of 400 or more,
+// or a body that is not image data (_is_image_data; an empty one included) is ignored (false):
+// nothing is written, so the next snapshot tries again. Throws
 // std::filesystem::filesystem_error or std::runtime_error when the folder or the file cannot be
 // written. Thread-safe for distinct links.
 bool _download_image_to_cache(const std::string& link);
@@ -80,18 +112,28 @@ std::optional<boost::json::string> _image_to_data_uri(std::string_view link);
 void _collect_image_urls(const boost::json::value& tree, std::vector<std::string>& found);
 void _collect_image_urls(const boost::json::object& tree, std::vector<std::string>& found);
 
-// Downloads each link (_download_image_to_cache) on min(IMAGE_DOWNLOAD_WORKERS, links.size())
-// threads and returns when all have ended. When a worker fails, the others still finish their
-// links; then the first failure is rethrown.
-void _download_all(const std::vector<std::string>& links);
+// Downloads each link (_download_image_to_cache, with limits.per_image) on
+// min(IMAGE_DOWNLOAD_WORKERS, links.size()) threads, all of them together receiving at most
+// limits.per_export bytes (an answer that would pass it is dropped; links after the budget is
+// spent are not asked for), and returns when all have ended. When a worker fails, the others
+// still finish their links; then the first failure is rethrown.
+void _download_all(const std::vector<std::string>& links, const image_limits& limits = {});
+
+// Removes the least recently used images (by modification time, oldest first; the embedding
+// renews it on files it uses) from `dir` until its images take at most `max_bytes`. Only files
+// named as _image_file_name names them are counted or removed. Returns how many were removed;
+// never throws (a file that cannot be removed is left).
+std::size_t _prune_image_cache(const std::filesystem::path& dir, std::uintmax_t max_bytes);
 
 // `snapshot` with every text value that equals an image link with a file replaced by its data
 // URI; objects keep their keys and member order, arrays their order, everything else stays as it
 // is (links without an image too). When links are missing from both folders, reports
 // "Lade N neue Bilder herunter (parallel, einmalig)..." through `progress` and downloads them
-// first (_download_all). Each distinct link is read and encoded once. Throws what _download_all
+// first (_download_all with `limits`), and afterwards bounds the cache to limits.cache
+// (_prune_image_cache). Each distinct link is read and encoded once. Throws what _download_all
 // throws (a cache file that cannot be written); nothing else except std::bad_alloc.
 boost::json::object embed_images_as_data_uris(boost::json::object snapshot,
-                                              const common::progress_callback& progress = {});
+                                              const common::progress_callback& progress = {},
+                                              const image_limits& limits = {});
 
 }  // namespace export_inventory

@@ -130,11 +130,13 @@ TEST(CollectImageUrls, DistinctLinksOfTextValuesInOrder) {
 }
 
 // A private data folder; image links point at a closed port, so a download attempt fails at once
-// (and shows in the progress texts).
+// (and shows in the progress texts). The catalogue setting names that origin, as it names the
+// emulator's in the integration tests, so its links may be fetched at all.
 class EmbedImages : public ::testing::Test {
  protected:
   test_support::isolated_home home;
   test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1/catalogue"};
   std::vector<std::string> texts;
   common::progress_callback progress = [this](const std::string& t) { texts.push_back(t); };
 
@@ -233,6 +235,17 @@ TEST_F(EmbedImages, UnreachableLinksStayLinksAndAreCountedOnce) {
   EXPECT_FALSE(fs::exists(_image_cache_path(gone1)));
   // Without a callback the same happens silently.
   EXPECT_TRUE(json_equal(embed_images_as_data_uris(snapshot), result));
+}
+
+// Without that setting a link to this machine is refused: not asked for, not counted as a
+// missing image, and not taken from the download cache either.
+TEST_F(EmbedImages, LocalLinksWithoutTheTestSettingAreNeitherFetchedNorTakenFromTheCache) {
+  test_support::scoped_env real_catalogue("ZELVO_CATALOGUE_URL", std::nullopt);
+  const std::string link = "http://127.0.0.1:1/images/ok.png";
+  cache(link, "ok");
+  json::object snapshot{{"icon", link}};
+  EXPECT_TRUE(json_equal(embed_images_as_data_uris(snapshot, progress), snapshot));
+  EXPECT_TRUE(texts.empty());
 }
 
 TEST_F(EmbedImages, UnreadableCacheFileLeavesTheLink) {
