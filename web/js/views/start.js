@@ -143,7 +143,9 @@ function renderExportState() {
   els.exportButton.textContent = ex.running ? "Lädt…" : (state.snapshot ? "Spind neu laden" : "Spind laden");
   keepWidth(els.exportButton);
   if (ex.error) {
-    els.exportState.append(errorBox(ex.error, "export-error"), offlineOffer(ex.error));
+    els.exportState.append(errorBox(ex.error, "export-error"));
+    const offer = offlineOffer(ex.error);
+    if (offer) els.exportState.append(offer);
   } else if (!ex.running && state.snapshot && state.source === "live" && ex.endedAt) {
     els.exportState.append(h("p", { class: "muted", text: `Fertig in ${seconds(ex.endedAt - ex.startedAt)}.` }),
       h("a", { class: "button", href: "#/spind", text: "Zum Spind" }));
@@ -169,7 +171,9 @@ function renderCoachState() {
   if (co.running) {
     els.coachState.append(h("ol", { class: "steps" }, h("li", { class: "current" }, h("span", { text: "Deine letzten Matches laden und auswerten" }), h("span"))));
   } else if (co.error) {
-    els.coachState.append(errorBox(co.error, "coach-error"), offlineOffer(co.error, "coach-offline-offer"));
+    els.coachState.append(errorBox(co.error, "coach-error"));
+    const offer = offlineOffer(co.error, "coach-offline-offer");
+    if (offer) els.coachState.append(offer);
   } else if (state.overview) {
     const o = state.overview;
     const text = o.empty ? "Noch keine Matches gespeichert – spiel ein paar Runden und schau dann wieder vorbei."
