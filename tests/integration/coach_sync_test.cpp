@@ -279,7 +279,7 @@ TEST_F(coach_sync, document_of_another_match_replaces_no_row) {
   EXPECT_EQ(second.total, 3);
   EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1002", "m-1001"}));
   EXPECT_EQ(rows_where("match_id = 'm-1003' AND data LIKE '%\"kills\": 13,%'"), 1);
-  EXPECT_EQ(rows_where("match_id = 'm-1001' AND version = 3 AND raw IS NULL"), 1);
+  EXPECT_EQ(rows_where("match_id = 'm-1001' AND " + CURRENT + " AND raw IS NULL"), 1);
   EXPECT_EQ(rows_where("data LIKE '%\"kills\": 99,%' OR data LIKE '%\"kills\": 77,%'"), 0);
 }
 
