@@ -245,6 +245,10 @@ try {
     } else {
       check(shown.includes(raw), "Meldung des Programms nicht wie sie ist: " + shown);
     }
+    // The demo's client runs in "eu": the program names both regions, the page the field to change.
+    check(raw.startsWith("Für dieses Konto gibt es in der Region „kr“ keine Daten. Dein Riot Client läuft in „eu“"),
+      "keine Regionsmeldung: " + raw);
+    check(shown.includes("Feld „Region“") && !shown.includes("Starte den Riot Client"), "falscher Rat zur Region: " + shown);
     await shoot("01a-falsche-region");
     await page.selectOption("#region", "eu");
     check(/Dein Spind/.test(await viewText()), "Starttext fehlt");

@@ -16,10 +16,13 @@ export function isUnexpected(message) {
 // The one action that helps, for a message the player can act on.
 export function adviceFor(message) {
   const text = String(message ?? "");
+  // The wrong-region message names the running client too: it is about the region.
+  if (/keine Daten|Region/i.test(text) && !/lockfile/i.test(text)) {
+    return "Wähle die Region deines Kontos im Feld „Region“ und versuch es noch einmal.";
+  }
   if (/lockfile|Riot Client|nicht gestartet|anmelden|eingeloggt/i.test(text)) {
     return "Starte den Riot Client, melde dich an und versuch es dann noch einmal.";
   }
-  if (/Region/i.test(text)) return "Wähle oben die Region deines Kontos und versuch es noch einmal.";
   if (/Verbindung zum Programm/i.test(text)) return "Starte Valorant Zelvo neu.";
   if (/Match ist nicht gespeichert/i.test(text)) return "Lade die Match-Liste neu.";
   return "Versuch es gleich noch einmal.";

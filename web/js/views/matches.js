@@ -245,7 +245,10 @@ function rrText(rr) {
 }
 
 function matchRow(m) {
-  const score = Array.isArray(m.score) && m.score.length === 2 ? `${m.score[0]}:${m.score[1]}` : "–";
+  // Deathmatch is every player for themselves in one round: neither a round score nor a combat
+  // score per round says anything there.
+  const freeForAll = m.queue === "deathmatch";
+  const score = !freeForAll && Array.isArray(m.score) && m.score.length === 2 ? `${m.score[0]}:${m.score[1]}` : "–";
   const button = h("button", { type: "button", class: "match-row " + (m.won ? "win" : "loss"), "data-match": m.match_id,
     "aria-label": `${m.date || "Datum unbekannt"}, ${queueName(m.queue)}, ${m.map || "Unbekannte Karte"}, ${m.agent || "Agent unbekannt"}, ${m.won ? "Sieg" : "Niederlage"} ${score} – Auswertung öffnen` },
     h("span", { class: "mr-date", text: m.date || "–" }),
@@ -254,7 +257,7 @@ function matchRow(m) {
     h("span", { class: "mr-agent" }, picture(m.agent_icon, "", "pic icon-s"), h("span", { text: m.agent || "–" })),
     h("span", { class: "mr-result" }, h("span", { class: "result-tag " + (m.won ? "win" : "loss"), text: m.won ? "Sieg" : "Niederlage" }), h("strong", { text: score })),
     h("span", { class: "mr-kda num", text: `${int(num(m.kills))} / ${int(num(m.deaths))} / ${int(num(m.assists))}` }),
-    h("span", { class: "mr-acs num", text: int(num(m.acs)) }),
+    h("span", { class: "mr-acs num", text: freeForAll ? "–" : int(num(m.acs)) }),
     h("span", { class: "mr-rr num" + (num(m.rr_change) > 0 ? " up" : num(m.rr_change) < 0 ? " down" : ""), text: rrText(m.rr_change) }));
   button.addEventListener("click", () => {
     returnFocusTo = m.match_id;
