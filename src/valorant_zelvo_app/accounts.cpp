@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "export_inventory/ranking/check_history.h"
 #include "export_inventory/snapshot/saved_snapshots.h"
+#include "valorant_zelvo_app/error_records.h"
 
 namespace valorant_zelvo_app {
 
@@ -21,19 +22,6 @@ namespace ei = export_inventory;
 
 constexpr const char* MALFORMED_ID = "Ungültige Konto-Kennung.";
 constexpr const char* UNKNOWN_ACCOUNT = "Dieses Konto ist auf diesem Computer nicht bekannt.";
-
-json::object error_record(const std::string& message) {
-  json::object out;
-  out["error"] = message;
-  return out;
-}
-
-json::object coach_error(const std::string& message) {
-  json::object out;
-  out["ok"] = false;
-  out["error"] = message;
-  return out;
-}
 
 // The list entry of `puuid`, or nullopt: the one check every operation makes before it touches
 // a file of the account.
@@ -81,15 +69,15 @@ json::object get_value_history(const std::optional<std::string>& puuid) {
 json::object coach_get_offline_overview(const std::optional<std::string>& puuid,
                                         const coach_module& coach) {
   if (!coach.loaded() || !coach.build_offline_overview) {
-    return coach_error("Coach-Modul konnte nicht geladen werden.");
+    return coach_error_record(COACH_NOT_LOADED);
   }
-  if (!well_formed(puuid)) return coach_error(MALFORMED_ID);
+  if (!well_formed(puuid)) return coach_error_record(MALFORMED_ID);
   try {
     const std::optional<json::object> account = known_account(*puuid);
-    if (!account) return coach_error(UNKNOWN_ACCOUNT);
+    if (!account) return coach_error_record(UNKNOWN_ACCOUNT);
     return coach.build_offline_overview(*puuid, account->at("riot_id").get_string());
   } catch (...) {
-    return coach_error(common::current_error_report().text);
+    return coach_error_record(common::current_error_report().text);
   }
 }
 
@@ -101,7 +89,7 @@ json::object forget_account(const std::optional<std::string>& puuid, const json:
   }
   const bool coach_rows = with_coach.is_bool() && with_coach.get_bool();
   if (coach_rows && (!coach.loaded() || !coach.forget_player)) {
-    return error_record("Coach-Modul konnte nicht geladen werden.");
+    return error_record(COACH_NOT_LOADED);
   }
   try {
     if (!known_account(*puuid)) return error_record(UNKNOWN_ACCOUNT);

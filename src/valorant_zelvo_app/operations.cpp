@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "valorant_zelvo_app/console.h"
+#include "valorant_zelvo_app/error_records.h"
 #include "zelvo_coach/match_history.h"
 
 namespace valorant_zelvo_app {
@@ -16,19 +17,6 @@ namespace valorant_zelvo_app {
 namespace {
 
 namespace json = boost::json;
-
-json::object export_error(const std::string& message) {
-  json::object out;
-  out["error"] = message;
-  return out;
-}
-
-json::object coach_error(const std::string& message) {
-  json::object out;
-  out["ok"] = false;
-  out["error"] = message;
-  return out;
-}
 
 }  // namespace
 
@@ -46,17 +34,17 @@ json::object export_inventory_data(const std::optional<std::string>& region,
       if (progress) progress(text);
     });
   } catch (...) {
-    return export_error(common::current_error_report().text);
+    return error_record(common::current_error_report().text);
   }
 }
 
 json::object coach_get_overview(const std::optional<std::string>& region,
                                 const coach_module& coach) {
-  if (!coach.loaded()) return coach_error("Coach-Modul konnte nicht geladen werden.");
+  if (!coach.loaded()) return coach_error_record(COACH_NOT_LOADED);
   try {
     return coach.build_overview(_clean_region(region));
   } catch (...) {
-    return coach_error(common::current_error_report().text);
+    return coach_error_record(common::current_error_report().text);
   }
 }
 
@@ -64,7 +52,7 @@ json::object coach_list_matches(const std::optional<std::string>& region) {
   try {
     return zelvo_coach::list_matches(_clean_region(region));
   } catch (...) {
-    return coach_error(common::current_error_report().text);
+    return coach_error_record(common::current_error_report().text);
   }
 }
 
@@ -73,7 +61,7 @@ json::object coach_get_match(const std::optional<std::string>& region,
   try {
     return zelvo_coach::get_match(_clean_region(region), match_id.value_or(""));
   } catch (...) {
-    return coach_error(common::current_error_report().text);
+    return coach_error_record(common::current_error_report().text);
   }
 }
 
