@@ -11,36 +11,14 @@
 // Screenshots land in <build>/e2e-screenshots/konten-*.png.
 
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { browserSetup, check } from "./browser.mjs";
 import { startDemoApp } from "./demo_app.mjs";
 
-const SKIP = 77;
-const CHROMIUM = "/usr/bin/chromium";
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
-const program = process.argv[2];
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
-if (!program || !existsSync(program)) {
-  console.error("usage: node accounts_e2e.mjs <valorant_zelvo_app>");
-  process.exit(2);
-}
-if (!existsSync(CHROMIUM)) {
-  console.log(`skipped: ${CHROMIUM} is not installed`);
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = createRequire(path.join(repoRoot, "package.json"))("playwright-core"));
-} catch {
-  console.log("skipped: playwright-core is not installed (npm ci in the repository root)");
-  process.exit(SKIP);
-}
+const { program, chromium, executablePath } = browserSetup("accounts_e2e.mjs");
 
 const shots = path.resolve(path.dirname(program), "..", "e2e-screenshots");
 mkdirSync(shots, { recursive: true });
@@ -65,7 +43,7 @@ try {
   const pageUrl = await waitFor(() => demo.output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/\S+)/)?.[1],
     60000, "Seitenadresse des Programms");
   context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: CHROMIUM,
+    executablePath,
     headless: true,
     viewport: { width: 1280, height: 800 },
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",

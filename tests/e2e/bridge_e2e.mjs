@@ -5,42 +5,20 @@
 //
 // Exit status 77 (skipped) when Chromium or the npm package playwright-core is missing.
 
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { browserSetup, check } from "./browser.mjs";
 import { pageAddress, startDemoApp } from "./demo_app.mjs";
 
-const SKIP = 77;
-const CHROMIUM = "/usr/bin/chromium";
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
-const program = process.argv[2];
 
 function fail(message) {
   console.error("FEHLER: " + message);
   process.exitCode = 1;
 }
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
-if (!program || !existsSync(program)) {
-  console.error("usage: node bridge_e2e.mjs <valorant_zelvo_app>");
-  process.exit(2);
-}
-if (!existsSync(CHROMIUM)) {
-  console.log(`skipped: ${CHROMIUM} is not installed`);
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = createRequire(path.join(repoRoot, "package.json"))("playwright-core"));
-} catch {
-  console.log("skipped: playwright-core is not installed (npm ci in the repository root)");
-  process.exit(SKIP);
-}
+const { program, chromium, executablePath } = browserSetup("bridge_e2e.mjs");
 
 // The program, in demo mode and without opening a browser of its own. Its port search starts
 // away from the real range, so that the unit tests of that range can run beside this one.
@@ -53,7 +31,7 @@ try {
   const pageUrl = await waitFor(() => pageAddress(demo.output), 60000, "Seitenadresse des Programms");
 
   context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: CHROMIUM,
+    executablePath,
     headless: true,
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync"],

@@ -17,35 +17,17 @@
 
 import { spawn } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, chmodSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { fileURLToPath } from "node:url";
+import { browserSetup, check, SKIP } from "./browser.mjs";
 import { pageAddress, startDemoApp } from "./demo_app.mjs";
 import { SIZES, textProblems, languageProblems, overflowing, popProblems } from "./tour.mjs";
 
-const SKIP = 77;
-const CHROMIUM = "/usr/bin/chromium";
 const here = path.dirname(fileURLToPath(import.meta.url));
-const repoRoot = path.resolve(here, "..", "..");
-const program = process.argv[2];
 
-if (!program || !existsSync(program)) {
-  console.error("usage: node ui_e2e.mjs <valorant_zelvo_app>");
-  process.exit(2);
-}
-if (!existsSync(CHROMIUM)) {
-  console.log(`skipped: ${CHROMIUM} is not installed`);
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = createRequire(path.join(repoRoot, "package.json"))("playwright-core"));
-} catch {
-  console.log("skipped: playwright-core is not installed (npm ci in the repository root)");
-  process.exit(SKIP);
-}
+const { program, chromium, executablePath } = browserSetup("ui_e2e.mjs");
 const webRoot = path.join(path.dirname(program), "web");
 for (const file of ["vendor/chart.umd.min.js", "vendor/gifenc.esm.js", "vendor/inter/inter-latin-400-normal.woff2"]) {
   if (!existsSync(path.join(webRoot, file))) {
@@ -67,9 +49,6 @@ chmodSync(browserStub, 0o755);
 
 let failures = 0;
 const checked = [];
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 // A check that reports and lets the test go on, so one run shows every broken view.
 async function soft(name, body) {
   const started = Date.now();
@@ -164,7 +143,7 @@ try {
   const pageUrl = await waitFor(() => pageAddress(demo.output), 60000, "Seitenadresse des Programms");
 
   context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: CHROMIUM,
+    executablePath,
     headless: true,
     viewport: { width: 1280, height: 720 },
     args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
