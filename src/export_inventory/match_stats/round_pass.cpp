@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/buy_class.h"
 #include "common/json.h"
 #include "common/text.h"
 
@@ -18,8 +19,6 @@ constexpr int64_t SECOND_HALF = 12;
 constexpr int64_t OVERTIME = 24;
 constexpr int64_t ACE_KILLS = 5;
 constexpr int64_t COMEBACK_DEFICIT = 5;
-constexpr int64_t SEMI_BUY_FROM = 2000;
-constexpr int64_t FULL_BUY_FROM = 3900;
 // The roundResult of the rounds a surrender gave away.
 constexpr std::string_view SURRENDERED = "Surrendered";
 
@@ -387,13 +386,16 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
     for (const json::value& e : *round.player_economies) {
       const json::object& economy = object_of(e);
       if (me.empty() || text(economy, "subject") != me) continue;
-      const int64_t value = common::get_int(economy, "loadoutValue");
-      if (value < SEMI_BUY_FROM) {
-        ++f.eco_rounds;
-      } else if (value < FULL_BUY_FROM) {
-        ++f.semi_buy_rounds;
-      } else {
-        ++f.full_buy_rounds;
+      switch (common::buy_class_of(common::get_int(economy, "loadoutValue"))) {
+        case common::buy_class::eco:
+          ++f.eco_rounds;
+          break;
+        case common::buy_class::semi:
+          ++f.semi_buy_rounds;
+          break;
+        case common::buy_class::full:
+          ++f.full_buy_rounds;
+          break;
       }
       break;
     }
