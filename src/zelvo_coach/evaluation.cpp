@@ -11,12 +11,6 @@ namespace json = boost::json;
 
 namespace {
 
-// Integer figures of the record (counts, acs, adr); absent or null count 0.
-int64_t count_of(const json::object& a, std::string_view key) { return common::get_int(a, key); }
-
-// One-decimal figures (rates, percentages); absent or null count 0.0.
-double rate_of(const json::object& a, std::string_view key) { return common::get_double(a, key); }
-
 int64_t overpeek_count(const json::object& a) {
   int64_t n = 0;
   for (const json::value& d : common::get_array(a, "death_locations")) {
@@ -75,12 +69,12 @@ std::string_view _band(double v, double good, double ok, bool invert) {
 }
 
 json::array _tiles(const json::object& a, bool hs_meaningful) {
-  const int64_t acs = count_of(a, "acs");
-  const double hs = rate_of(a, "hs_pct");
-  const double kast = rate_of(a, "kast");
-  const double fd_rate = rate_of(a, "first_death_rate");
-  const double trade_rate = rate_of(a, "trade_rate");
-  const double entry_rate = rate_of(a, "entry_win_rate");
+  const int64_t acs = common::get_int(a, "acs");
+  const double hs = common::get_double(a, "hs_pct");
+  const double kast = common::get_double(a, "kast");
+  const double fd_rate = common::get_double(a, "first_death_rate");
+  const double trade_rate = common::get_double(a, "trade_rate");
+  const double entry_rate = common::get_double(a, "entry_win_rate");
 
   json::array tiles;
   tiles.reserve(6);
@@ -103,23 +97,23 @@ json::array _tiles(const json::object& a, bool hs_meaningful) {
   tiles.emplace_back(tile(
       "First Deaths", fd_rate, "%", _band(fd_rate, 10, 15, true),
       fill_text("{first_deaths} von {rounds} Runden",
-                {{"first_deaths", format_whole(count_of(a, "first_deaths"))},
-                 {"rounds", format_whole(count_of(a, "rounds"))}}),
+                {{"first_deaths", format_whole(common::get_int(a, "first_deaths"))},
+                 {"rounds", format_whole(common::get_int(a, "rounds"))}}),
       "Wie oft du das ERSTE Opfer der Runde warst. Niedrig = du verschenkst die Eröffnung nicht "
       "und lässt dein Team nicht in Unterzahl starten.",
       false));
   tiles.emplace_back(
       tile("Getradet", trade_rate, "%", _band(trade_rate, 50, 30),
            fill_text("{deaths_traded} von {deaths} Toden gerächt",
-                     {{"deaths_traded", format_whole(count_of(a, "deaths_traded"))},
-                      {"deaths", format_whole(count_of(a, "deaths"))}}),
+                     {{"deaths_traded", format_whole(common::get_int(a, "deaths_traded"))},
+                      {"deaths", format_whole(common::get_int(a, "deaths"))}}),
            "Anteil deiner Tode, die ein Teammate sofort gerächt (getradet) hat. Hoch = du stirbst "
            "nicht umsonst. Niedrig = du stirbst zu isoliert.",
            false));
   tiles.emplace_back(tile(
       "Entry-Winrate", common::round_int(entry_rate), "%", _band(entry_rate, 60, 40),
       fill_text("{first_kills} Opener geholt",
-                {{"first_kills", format_whole(count_of(a, "first_kills"))}}),
+                {{"first_kills", format_whole(common::get_int(a, "first_kills"))}}),
       "Wenn du den ersten Kill der Runde holst – wie oft ihr die Runde dann auch gewinnt.", false));
   return tiles;
 }
@@ -141,11 +135,12 @@ side_counts _side_split(const json::object& a) {
 }
 
 int64_t _weakness_seed(const json::object& a) {
-  return common::trunc_int(rate_of(a, "acs")) + count_of(a, "kills") + count_of(a, "deaths");
+  return common::trunc_int(common::get_double(a, "acs")) + common::get_int(a, "kills") +
+         common::get_int(a, "deaths");
 }
 
 int64_t _focus_seed(const json::object& a) {
-  return _weakness_seed(a) + common::trunc_int(rate_of(a, "kast"));
+  return _weakness_seed(a) + common::trunc_int(common::get_double(a, "kast"));
 }
 
 narrative _narrative(const json::object& a, std::string_view prim_name, int64_t prim_n,
@@ -153,17 +148,17 @@ narrative _narrative(const json::object& a, std::string_view prim_name, int64_t 
   narrative out;
   out.hs_meaningful = prim_cat != "Heavy" && prim_cat != "Sniper";
 
-  const int64_t kills = count_of(a, "kills");
-  const int64_t deaths = count_of(a, "deaths");
-  const int64_t first_deaths = count_of(a, "first_deaths");
-  const int64_t first_kills = count_of(a, "first_kills");
-  const int64_t clutches = count_of(a, "clutches_won");
-  const int64_t adr = count_of(a, "adr");
-  const int64_t aces = count_of(a, "aces");
-  const double fd_rate = rate_of(a, "first_death_rate");
-  const double kast = rate_of(a, "kast");
-  const double no_trade_rate = rate_of(a, "no_trade_rate");
-  const double entry_rate = rate_of(a, "entry_win_rate");
+  const int64_t kills = common::get_int(a, "kills");
+  const int64_t deaths = common::get_int(a, "deaths");
+  const int64_t first_deaths = common::get_int(a, "first_deaths");
+  const int64_t first_kills = common::get_int(a, "first_kills");
+  const int64_t clutches = common::get_int(a, "clutches_won");
+  const int64_t adr = common::get_int(a, "adr");
+  const int64_t aces = common::get_int(a, "aces");
+  const double fd_rate = common::get_double(a, "first_death_rate");
+  const double kast = common::get_double(a, "kast");
+  const double no_trade_rate = common::get_double(a, "no_trade_rate");
+  const double entry_rate = common::get_double(a, "entry_win_rate");
   const int64_t overpeeks = overpeek_count(a);
   const side_counts s = _side_split(a);
   const bool sides_known = s.ap > 0 && s.dp > 0;
@@ -254,13 +249,14 @@ narrative _narrative(const json::object& a, std::string_view prim_name, int64_t 
                   std::string(_pick(DETAIL_OVERPEEK, n_seed))});
   }
   if (untraded && !high_overpeek) {
-    wk.push_back({"untraded",
-                  fill_text("{deaths_no_trade} deiner {deaths} Tode wurden <b>NICHT getradet</b> "
-                            "({no_trade_rate} %).",
-                            {{"deaths_no_trade", format_whole(count_of(a, "deaths_no_trade"))},
-                             {"deaths", deaths_text},
-                             {"no_trade_rate", format_one_decimal(no_trade_rate)}}),
-                  std::string(_pick(DETAIL_UNTRADED, n_seed + 1))});
+    wk.push_back(
+        {"untraded",
+         fill_text("{deaths_no_trade} deiner {deaths} Tode wurden <b>NICHT getradet</b> "
+                   "({no_trade_rate} %).",
+                   {{"deaths_no_trade", format_whole(common::get_int(a, "deaths_no_trade"))},
+                    {"deaths", deaths_text},
+                    {"no_trade_rate", format_one_decimal(no_trade_rate)}}),
+         std::string(_pick(DETAIL_UNTRADED, n_seed + 1))});
   }
   if (defence_lags) {
     wk.push_back({"defense",

@@ -28,9 +28,6 @@ constexpr size_t TREND_WINDOW = 12;
 // lands within a hair of a whole number and the thresholds and scores below compare exactly.
 int64_t tenths(double one_decimal) { return common::round_int(one_decimal * 10); }
 
-int64_t int_of(const json::value& m, std::string_view key) { return common::get_int(m, key); }
-double num_of(const json::value& m, std::string_view key) { return common::get_double(m, key); }
-
 // A whole number given as a JSON integer or as a double without fraction.
 std::optional<int64_t> whole_number(const json::value& v) {
   if (v.is_int64()) return v.get_int64();
@@ -46,11 +43,6 @@ int64_t rate(int64_t part, int64_t whole) {
   return common::round_int(static_cast<double>(100 * part) / static_cast<double>(whole));
 }
 
-std::string map_name(const json::object& maps, const std::string& url) {
-  std::string name = common::get_string(common::get_object(maps, url), "name");
-  return name.empty() ? _map_name_from_url(url) : name;
-}
-
 // The figures of a block of matches: {acs, winrate, n}; null for an empty block.
 json::value _blk(const json::array& matches, size_t from, size_t to) {
   to = std::min(to, matches.size());
@@ -58,7 +50,7 @@ json::value _blk(const json::array& matches, size_t from, size_t to) {
   double acs = 0;
   int64_t wins = 0;
   for (size_t i = from; i < to; ++i) {
-    acs += num_of(matches[i], "acs");
+    acs += common::get_double(matches[i], "acs");
     if (common::get_bool(matches[i], "won")) ++wins;
   }
   const auto n = static_cast<int64_t>(to - from);
@@ -130,19 +122,15 @@ metric_entry bench(std::string_view label, std::optional<int64_t> you10, bool wh
 
 json::array series(const json::array& matches, size_t window, std::string_view key) {
   json::array out;
-  for (size_t i = window; i-- > 0;) out.emplace_back(common::round_to(num_of(matches[i], key), 1));
+  for (size_t i = window; i-- > 0;)
+    out.emplace_back(common::round_to(common::get_double(matches[i], key), 1));
   return out;
 }
 
 std::string kda_of(const json::value& m) {
-  return format_whole(int_of(m, "kills")) + "/" + format_whole(int_of(m, "deaths")) + "/" +
-         format_whole(int_of(m, "assists"));
-}
-
-json::value acs_as_stored(const json::value& m) {
-  const json::value* v = common::find_field(m, "acs");
-  if (v == nullptr || !common::is_number(*v)) return 0;
-  return *v;
+  return format_whole(common::get_int(m, "kills")) + "/" +
+         format_whole(common::get_int(m, "deaths")) + "/" +
+         format_whole(common::get_int(m, "assists"));
 }
 
 }  // namespace
@@ -196,7 +184,7 @@ void count_category(career_totals& t, const std::string& category, const json::v
   }
   // Spray and sniper matches say little about the crosshair: they stay out of the figure.
   if (category != "Heavy" && category != "Sniper") {
-    t.hs_sum += num_of(m, "hs_pct");
+    t.hs_sum += common::get_double(m, "hs_pct");
     ++t.hs_count;
   }
 }
@@ -241,15 +229,15 @@ career_totals count_career(const json::array& matches, const json::object& weapo
   std::unordered_map<std::string, size_t> map_index;
   for (const json::value& m : matches) {
     const bool won = common::get_bool(m, "won");
-    t.rounds += int_of(m, "rounds");
-    t.deaths += int_of(m, "deaths");
-    t.first_deaths += int_of(m, "first_deaths");
-    t.first_kills += int_of(m, "first_kills");
-    t.trades += int_of(m, "trades_for_team");
-    t.aces += int_of(m, "aces");
-    t.acs_sum += num_of(m, "acs");
-    t.kast_sum += num_of(m, "kast");
-    t.adr_sum += num_of(m, "adr");
+    t.rounds += common::get_int(m, "rounds");
+    t.deaths += common::get_int(m, "deaths");
+    t.first_deaths += common::get_int(m, "first_deaths");
+    t.first_kills += common::get_int(m, "first_kills");
+    t.trades += common::get_int(m, "trades_for_team");
+    t.aces += common::get_int(m, "aces");
+    t.acs_sum += common::get_double(m, "acs");
+    t.kast_sum += common::get_double(m, "kast");
+    t.adr_sum += common::get_double(m, "adr");
     if (won) ++t.wins;
     const json::object& mk = common::get_object(m, "multikills");
     t.mk3plus += common::get_int(mk, "3") + common::get_int(mk, "4") + common::get_int(mk, "5");
@@ -637,20 +625,20 @@ json::object highlights_of(const json::array& matches, double acs_sum) {
   const double mean_acs = acs_sum / dn;
   double square_sum = 0;
   for (size_t i = 0; i < matches.size(); ++i) {
-    const double a = num_of(matches[i], "acs");
-    if (a > num_of(matches[best], "acs")) best = i;
-    if (a < num_of(matches[worst], "acs")) worst = i;
+    const double a = common::get_double(matches[i], "acs");
+    if (a > common::get_double(matches[best], "acs")) best = i;
+    if (a < common::get_double(matches[worst], "acs")) worst = i;
     square_sum += (a - mean_acs) * (a - mean_acs);
   }
   const double acs_std = std::sqrt(square_sum / dn);
-  return json::object{
-      {"best", json::object{{"acs", acs_as_stored(matches[best])}, {"kda", kda_of(matches[best])}}},
-      {"worst",
-       json::object{{"acs", acs_as_stored(matches[worst])}, {"kda", kda_of(matches[worst])}}},
-      {"consistency", acs_std < 25   ? "sehr konstant"
-                      : acs_std < 45 ? "konstant"
-                                     : "schwankend"},
-      {"acs_std", common::round_int(acs_std)}};
+  return json::object{{"best", json::object{{"acs", number_or_zero(matches[best], "acs")},
+                                            {"kda", kda_of(matches[best])}}},
+                      {"worst", json::object{{"acs", number_or_zero(matches[worst], "acs")},
+                                             {"kda", kda_of(matches[worst])}}},
+                      {"consistency", acs_std < 25   ? "sehr konstant"
+                                      : acs_std < 45 ? "konstant"
+                                                     : "schwankend"},
+                      {"acs_std", common::round_int(acs_std)}};
 }
 
 json::object career_record(const career_figures& f, const career_totals& t) {

@@ -101,18 +101,6 @@ std::string weapon_name(const json::object& weapons, const std::string& upper_id
   return common::get_string(*w, "name", "?");
 }
 
-std::string map_name(const json::object& maps, const std::string& url) {
-  std::string name = common::get_string(common::get_object(maps, url), "name");
-  return name.empty() ? _map_name_from_url(url) : name;
-}
-
-// A calibration value of the map table, 0 when the map or the value is missing.
-json::value calibration(const json::object& map, std::string_view key) {
-  const json::value* v = common::find_field(map, key);
-  if (v == nullptr || !common::is_number(*v)) return 0;
-  return *v;
-}
-
 json::object side_record(int64_t won, int64_t played) {
   return json::object{{"won", won}, {"played", played}, {"pct", pct(won, played)}};
 }
@@ -274,10 +262,10 @@ json::array deathmaps_list(std::vector<std::pair<std::string, json::array>>& dea
     json::object entry;
     entry["map"] = map_name(maps, url);
     entry["minimap"] = common::get_string(map, "minimap");
-    entry["xMultiplier"] = calibration(map, "xMultiplier");
-    entry["yMultiplier"] = calibration(map, "yMultiplier");
-    entry["xScalarToAdd"] = calibration(map, "xScalarToAdd");
-    entry["yScalarToAdd"] = calibration(map, "yScalarToAdd");
+    entry["xMultiplier"] = number_or_zero(map, "xMultiplier");
+    entry["yMultiplier"] = number_or_zero(map, "yMultiplier");
+    entry["xScalarToAdd"] = number_or_zero(map, "xScalarToAdd");
+    entry["yScalarToAdd"] = number_or_zero(map, "yScalarToAdd");
     entry["points"] = std::move(points);
     deathmaps.push_back(std::move(entry));
   }
