@@ -292,9 +292,11 @@ uint32_t first_half_attackers(const prepared_match& p, const std::vector<uint32_
   return NO_ID;
 }
 
-// Sides swap after round 11 and then every round of overtime (from round 24 on).
-uint32_t attacking_team(int64_t round_num, uint32_t first_half_atk,
-                        const std::vector<uint32_t>& team_list) {
+// Sides swap after round 11 and then every round of overtime (from round 24 on). Every round
+// follows this schedule, plant or not: the snapshot's round pass names a round's side by its own
+// plant instead (export_inventory's plant_sides), a different rule the two keep on purpose.
+uint32_t attackers_by_schedule(int64_t round_num, uint32_t first_half_atk,
+                               const std::vector<uint32_t>& team_list) {
   if (round_num < 12) return first_half_atk;
   if (round_num < 24) return other_team(team_list, first_half_atk);
   return (round_num - 24) % 2 == 0 ? first_half_atk : other_team(team_list, first_half_atk);
@@ -596,8 +598,8 @@ round_figures count_rounds(const prepared_match& p, const player_view& v,
     // Step 6: the side follows from the first half's attackers, not from the round itself.
     json::value side = nullptr;
     if (v.first_half_atk != NO_ID) {
-      side =
-          attacking_team(r.round_num, v.first_half_atk, v.team_list) == v.my_team ? "atk" : "def";
+      side = attackers_by_schedule(r.round_num, v.first_half_atk, v.team_list) == v.my_team ? "atk"
+                                                                                            : "def";
     }
     f.rounds_detail.push_back(record_fields(detail_shape, sp)
                                   .set("round", r.round_num)
