@@ -20,11 +20,6 @@ int64_t overpeek_count(const json::object& a) {
   return n;
 }
 
-// The multikill count of one level, under its decimal text in `multikills`.
-int64_t multikill_count(const json::object& a, std::string_view level) {
-  return common::get_int(common::get_object(a, "multikills"), level);
-}
-
 json::object tile(std::string_view label, json::value value, std::string_view unit,
                   std::string_view color, std::string sub, std::string_view info, bool neutral) {
   json::object t;
@@ -140,7 +135,7 @@ std::vector<std::string> strengths_of(const json::object& a, const match_figures
   if (f.aces >= 1) {
     st.push_back(fill_text("<b>{aces} Ace</b> – du hast eine ganze Runde im Alleingang geholt.",
                            {{"aces", format_whole(f.aces)}}));
-  } else if (const int64_t mk = multikill_count(a, "3") + multikill_count(a, "4"); mk >= 2) {
+  } else if (const int64_t mk = _mk(a, 3) + _mk(a, 4); mk >= 2) {
     st.push_back(fill_text(
         "<b>{multikill_rounds} Multikill-Runden</b> (3K+) – du kannst Runden allein drehen.",
         {{"multikill_rounds", format_whole(mk)}}));
@@ -322,6 +317,10 @@ side_counts _side_split(const json::object& a) {
     }
   }
   return s;
+}
+
+int64_t _mk(const json::object& m, int lvl) {
+  return common::get_int(common::get_object(m, "multikills"), std::to_string(lvl), 0);
 }
 
 int64_t _weakness_seed(const json::object& a) {
