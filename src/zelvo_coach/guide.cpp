@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "zelvo_coach/guide_pools.h"
 #include "zelvo_coach/lookups.h"
+#include "zelvo_coach/sections.h"
 #include "zelvo_coach/text_pools.h"
 
 namespace zelvo_coach {
@@ -39,10 +40,6 @@ std::optional<int64_t> whole_number(const json::value& v) {
   return std::nullopt;
 }
 
-int64_t rate(int64_t part, int64_t whole) {
-  return common::round_int(static_cast<double>(100 * part) / static_cast<double>(whole));
-}
-
 // The figures of a block of matches: {acs, winrate, n}; null for an empty block.
 json::value _blk(const json::array& matches, size_t from, size_t to) {
   to = std::min(to, matches.size());
@@ -55,7 +52,7 @@ json::value _blk(const json::array& matches, size_t from, size_t to) {
   }
   const auto n = static_cast<int64_t>(to - from);
   return json::object{{"acs", common::round_int(acs / static_cast<double>(n))},
-                      {"winrate", rate(wins, n)},
+                      {"winrate", pct(wins, n)},
                       {"n", n}};
 }
 
@@ -291,9 +288,9 @@ career_figures figures_of(const career_totals& t, int64_t n) {
   f.fd_rate = common::percent(static_cast<double>(t.first_deaths), static_cast<double>(t.rounds));
   f.over_rate = common::percent(static_cast<double>(t.overpeeks), static_cast<double>(t.deaths));
   f.untr_rate = common::percent(static_cast<double>(t.untraded), static_cast<double>(t.deaths));
-  f.winrate = rate(t.wins, n);
+  f.winrate = pct(t.wins, n);
   const int64_t duels = t.first_kills + t.first_deaths;
-  f.duel_wr = duels == 0 ? 0 : rate(t.first_kills, duels);
+  f.duel_wr = pct(t.first_kills, duels);  // 0 without a duel
   if (t.hs_count > 0) f.hs = common::round_to(t.hs_sum / static_cast<double>(t.hs_count), 1);
   f.clutch_total = t.c1 + t.c2 + t.c3;
 
@@ -303,8 +300,8 @@ career_figures figures_of(const career_totals& t, int64_t n) {
   f.untr10 = tenths(f.untr_rate);
 
   f.sides = t.ap > 0 && t.dp > 0;
-  f.atk_pct = t.ap > 0 ? rate(t.aw, t.ap) : 0;
-  f.def_pct = t.dp > 0 ? rate(t.dw, t.dp) : 0;
+  f.atk_pct = pct(t.aw, t.ap);
+  f.def_pct = pct(t.dw, t.dp);
   f.atk_text = format_whole(f.atk_pct);
   f.def_text = format_whole(f.def_pct);
   return f;
@@ -339,7 +336,7 @@ map_extremes map_extremes_of(const std::vector<map_row>& rows) {
   map_extremes out;
   for (const map_row& r : rows) {
     if (r.matches < 2) continue;
-    const int64_t wr = rate(r.wins, r.matches);
+    const int64_t wr = pct(r.wins, r.matches);
     if (out.best == nullptr || wr > out.best_wr) {
       out.best = &r;
       out.best_wr = wr;
