@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "common/rounding.h"
 #include "common/text.h"
+#include "zelvo_coach/evaluation.h"
 #include "zelvo_coach/lookups.h"
 
 namespace zelvo_coach {
@@ -114,7 +115,7 @@ std::string to_upper_ascii(std::string s) {
 
 // Steps 1 to 6 count over every match, steps 7 and 8 group the matches.
 struct section_totals {
-  int64_t atk_won = 0, atk_played = 0, def_won = 0, def_played = 0;
+  side_counts sides;
   std::array<bucket, 3> buckets{bucket{"eco", "Eco / Save"}, bucket{"force", "Force / Light"},
                                 bucket{"full", "Full-Buy"}};
   ordered_tally weapon_kills;
@@ -127,18 +128,19 @@ struct section_totals {
   grouping by_map;
 };
 
-// Steps 1 and 2: sides and economy buckets, round by round.
-void count_rounds(section_totals& t, const json::object& m) {
+// Step 1: the rounds per side, by the evaluation's one side rule.
+void count_sides(section_totals& t, const json::object& m) {
+  const side_counts s = _side_split(m);
+  t.sides.aw += s.aw;
+  t.sides.ap += s.ap;
+  t.sides.dw += s.dw;
+  t.sides.dp += s.dp;
+}
+
+// Step 2: every round, whatever its side, by the buy class of its loadout.
+void count_economy(section_totals& t, const json::object& m) {
   for (const json::value& r : common::get_array(m, "rounds_detail")) {
-    const std::string side = common::get_string(r, "side");
     const bool round_won = common::get_bool(r, "won");
-    if (side == "atk") {
-      ++t.atk_played;
-      if (round_won) ++t.atk_won;
-    } else if (side == "def") {
-      ++t.def_played;
-      if (round_won) ++t.def_won;
-    }
     bucket& b =
         t.buckets[static_cast<size_t>(common::buy_class_of(common::get_double(r, "loadout")))];
     ++b.played;
@@ -188,7 +190,8 @@ section_totals count_sections(const json::array& matches) {
     const bool won = common::get_bool(m, "won");
     const double acs = common::get_double(m, "acs");
     const std::string map_url = common::get_string(m, "_map_url");
-    count_rounds(t, m);
+    count_sides(t, m);
+    count_economy(t, m);
     count_weapon_kills(t, m);
     t.fk += common::get_int(m, "first_kills");
     t.fd += common::get_int(m, "first_deaths");
@@ -312,8 +315,8 @@ json::object _sections(const json::array& matches, const json::object& weapons,
                        const json::object& agents, const json::object& maps) {
   section_totals t = count_sections(matches);
   json::object sections;
-  sections["sides"] = json::object{{"atk", side_record(t.atk_won, t.atk_played)},
-                                   {"def", side_record(t.def_won, t.def_played)}};
+  sections["sides"] = json::object{{"atk", side_record(t.sides.aw, t.sides.ap)},
+                                   {"def", side_record(t.sides.dw, t.sides.dp)}};
   sections["economy"] = economy_list(t);
   sections["weapons"] = weapon_list(t, weapons);
   sections["opening"] = json::object{{"fk", t.fk},
