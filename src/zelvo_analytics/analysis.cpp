@@ -292,9 +292,11 @@ uint32_t first_half_attackers(const prepared_match& p, const std::vector<uint32_
   return NO_ID;
 }
 
-// Sides swap after round 11 and then every round of overtime (from round 24 on).
-uint32_t attacking_team(int64_t round_num, uint32_t first_half_atk,
-                        const std::vector<uint32_t>& team_list) {
+// Sides swap after round 11 and then every round of overtime (from round 24 on). Every round
+// follows this schedule, plant or not: the snapshot's round pass names a round's side by its own
+// plant instead (export_inventory's plant_sides), a different rule the two keep on purpose.
+uint32_t attackers_by_schedule(int64_t round_num, uint32_t first_half_atk,
+                               const std::vector<uint32_t>& team_list) {
   if (round_num < 12) return first_half_atk;
   if (round_num < 24) return other_team(team_list, first_half_atk);
   return (round_num - 24) % 2 == 0 ? first_half_atk : other_team(team_list, first_half_atk);
@@ -341,41 +343,56 @@ namespace {
 // How a player id stands to the analysed player P.
 enum : uint8_t { STRANGER = 0, TEAMMATE = 1, OPPONENT = 2 };
 
-// The analysis record of the player `me` (an entry of p.doc.players), allocated from `sp`.
-json::object analyze_prepared(const prepared_match& p, const match_player& me,
-                              const json::storage_ptr& sp) {
-  const match_document& match = p.doc;
-
-  // 1. The player's teams; the round kills are in `p`.
-  const uint32_t my_id = p.players.at(me.subject);
-  const uint32_t my_team = p.team_of[my_id];
-  std::vector<uint8_t> relation(p.players.size(), STRANGER);
+// Step 1: the analysed player among the document's players, with the values every later step
+// reads.
+struct player_view {
+  uint32_t my_id = NO_ID;
+  uint32_t my_team = NO_ID;
+  std::vector<uint8_t> relation;  // per player id
   size_t teammates = 0;
   size_t opponents = 0;
-  for (uint32_t subject : p.subjects) {
-    if (p.team_of[subject] != my_team) {
-      relation[subject] = OPPONENT;
-      ++opponents;
-    } else if (subject != my_id) {
-      relation[subject] = TEAMMATE;
-      ++teammates;
-    }
-  }
-  const auto is_teammate = [&](uint32_t id) { return relation[id] == TEAMMATE; };
-  const int64_t n = static_cast<int64_t>(p.played.size());
+  int64_t n = 0;  // rounds played
   // The scoreboard's per-round figures: after a surrender the game divides by the rounds it
   // counts for the player (the vote's round among them), which the document states; without a
   // surrender, by the rounds of the document as always.
-  const int64_t scoreboard_rounds = p.surrendered && me.rounds_played > 0 ? me.rounds_played : n;
+  int64_t scoreboard_rounds = 0;
+  std::vector<uint32_t> team_list;  // the document's teams, or the player's own when none
+  uint32_t first_half_atk = NO_ID;  // step 6, needed by the round pass
 
-  std::vector<uint32_t> team_list = p.team_list;
-  if (team_list.empty()) team_list.push_back(my_team);
+  bool is_teammate(uint32_t id) const { return relation[id] == TEAMMATE; }
+};
 
-  // 2. Scoreboard.
-  const int64_t acs = per_round(me.score, scoreboard_rounds);
+player_view view_of(const prepared_match& p, const match_player& me) {
+  player_view v;
+  v.my_id = p.players.at(me.subject);
+  v.my_team = p.team_of[v.my_id];
+  v.relation.assign(p.players.size(), STRANGER);
+  for (uint32_t subject : p.subjects) {
+    if (p.team_of[subject] != v.my_team) {
+      v.relation[subject] = OPPONENT;
+      ++v.opponents;
+    } else if (subject != v.my_id) {
+      v.relation[subject] = TEAMMATE;
+      ++v.teammates;
+    }
+  }
+  v.n = static_cast<int64_t>(p.played.size());
+  v.scoreboard_rounds = p.surrendered && me.rounds_played > 0 ? me.rounds_played : v.n;
+  v.team_list = p.team_list;
+  if (v.team_list.empty()) v.team_list.push_back(v.my_team);
+  v.first_half_atk = first_half_attackers(p, v.team_list);
+  return v;
+}
 
-  // 3. Weapons and hits.
-  std::vector<std::pair<std::string, int64_t>> weapon_counts;  // in order of the first kill
+// Step 3: the player's weapon kills and the most used weapon.
+struct weapon_figures {
+  std::vector<std::pair<std::string, int64_t>> counts;  // in order of the first kill
+  std::string primary;
+  int64_t primary_kills = 0;
+};
+
+weapon_figures weapons_of(const prepared_match& p, uint32_t my_id) {
+  weapon_figures w;
   for (const kill_ref& k : p.kills) {
     const kill_event& e = *k.event;
     if (k.killer != my_id || e.damage_type != "Weapon" || !e.damage_item ||
@@ -383,43 +400,49 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
       continue;
     }
     std::string weapon = to_upper_ascii(std::string(*e.damage_item));
-    auto it = std::find_if(weapon_counts.begin(), weapon_counts.end(),
+    auto it = std::find_if(w.counts.begin(), w.counts.end(),
                            [&](const auto& entry) { return entry.first == weapon; });
-    if (it == weapon_counts.end()) {
-      weapon_counts.emplace_back(std::move(weapon), 1);
+    if (it == w.counts.end()) {
+      w.counts.emplace_back(std::move(weapon), 1);
     } else {
       ++it->second;
     }
   }
-  std::string primary_weapon;
-  int64_t primary_weapon_kills = 0;
-  for (const auto& [weapon, count] : weapon_counts) {
-    if (count > primary_weapon_kills) {
-      primary_weapon = weapon;
-      primary_weapon_kills = count;
+  for (const auto& [weapon, count] : w.counts) {
+    if (count > w.primary_kills) {
+      w.primary = weapon;
+      w.primary_kills = count;
     }
   }
+  return w;
+}
 
+// Steps 3 and 8: the player's hits and damage over the played rounds.
+struct hit_figures {
   int64_t headshots = 0;
   int64_t hits = 0;
   int64_t total_damage = 0;
+};
+
+hit_figures hits_of(const prepared_match& p, uint32_t my_id) {
+  hit_figures h;
   for (size_t i : p.played) {
-    const std::vector<player_round_stats>& stats = match.rounds[i].player_stats;
+    const std::vector<player_round_stats>& stats = p.doc.rounds[i].player_stats;
     for (size_t j = 0; j < stats.size(); ++j) {
       if (p.stats_subjects[i][j] != my_id) continue;
       for (const damage_entry& d : stats[j].damage) {
-        headshots = add_saturating(headshots, d.headshots);
-        hits = add_saturating(add_saturating(add_saturating(hits, d.headshots), d.bodyshots),
-                              d.legshots);
-        total_damage = add_saturating(total_damage, d.damage);
+        h.headshots = add_saturating(h.headshots, d.headshots);
+        h.hits = add_saturating(add_saturating(add_saturating(h.hits, d.headshots), d.bodyshots),
+                                d.legshots);
+        h.total_damage = add_saturating(h.total_damage, d.damage);
       }
     }
   }
+  return h;
+}
 
-  // 6. Sides (needed by the round pass).
-  const uint32_t first_half_atk = first_half_attackers(p, team_list);
-
-  // 4, 5, 7. One pass over the rounds.
+// Steps 4, 5 and 7: what the one pass over the played rounds counts and collects.
+struct round_figures {
   int64_t first_deaths = 0;
   int64_t first_kills = 0;
   int64_t entry_success = 0;
@@ -430,162 +453,228 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
   int64_t plants = 0;
   int64_t defuses = 0;
   int64_t first_death_time_sum = 0;
-  json::array clutch_situations(sp);
-  json::array death_locations(sp);
-  json::array rounds_detail(sp);
-  rounds_detail.reserve(p.played.size());
+  json::array clutch_situations;
+  json::array death_locations;
+  json::array rounds_detail;
 
-  for (size_t i : p.played) {
-    const round_result& r = match.rounds[i];
-    const kill_list& kills = *p.round_kills[i];
-    const bool won = p.winners[i] == my_team;
-    if (p.planters[i] == my_id) ++plants;
-    if (p.defusers[i] == my_id) ++defuses;
-
-    int64_t my_kills = 0;
-    bool fk = false;
-    bool fd = false;
-    if (kills.empty()) {
-      ++kast_rounds;  // nobody died: everyone survived the round
-    } else {
-      const kill_ref& first = kills.front();
-      if (first.killer == my_id) {
-        fk = true;
-        ++first_kills;
-        if (won) ++entry_success;
-      }
-      if (first.victim == my_id) {
-        fd = true;
-        ++first_deaths;
-        first_death_time_sum = add_saturating(first_death_time_sum, first.time);
-      }
-
-      bool got_assist = false;
-      const kill_ref* death = nullptr;
-      for (const kill_ref& k : kills) {
-        if (k.killer == my_id) ++my_kills;
-        if (!got_assist) {
-          for (uint32_t a = k.assists_begin; a < k.assists_end; ++a) {
-            if (p.assistants[a] == my_id) {
-              got_assist = true;
-              break;
-            }
-          }
-        }
-        if (death == nullptr && k.victim == my_id) death = &k;
-      }
-
-      bool traded = false;
-      if (death != nullptr) {
-        ++death_rounds;
-        const int64_t t = death->time;
-        bool overpeek = false;
-        for (const kill_ref& k : kills) {
-          if (k.victim == death->killer && is_teammate(k.killer) &&
-              within_after(k.time, t, TRADE_WINDOW_MS)) {
-            traded = true;
-          }
-          if (k.killer == my_id && within_before(k.time, t, OVERPEEK_WINDOW_MS)) {
-            overpeek = true;
-          }
-        }
-        if (traded) ++deaths_traded;
-        death_locations.push_back(death_location(r, *death->event, traded, overpeek, sp));
-      }
-      if (my_kills > 0 || got_assist || death == nullptr || traded) ++kast_rounds;
-
-      // Clutch: the round was won with every teammate dead and the player still standing.
-      if (won && death == nullptr && teammates > 0) {
-        size_t teammate_deaths = 0;
-        int64_t last_teammate_death = std::numeric_limits<int64_t>::min();
-        for (const kill_ref& k : kills) {
-          if (is_teammate(k.victim)) {
-            ++teammate_deaths;
-            last_teammate_death = std::max(last_teammate_death, k.time);
-          }
-        }
-        if (teammate_deaths == teammates) {
-          std::vector<bool> dead(p.players.size(), false);
-          size_t dead_opponents = 0;
-          for (const kill_ref& k : kills) {
-            if (relation[k.victim] == OPPONENT && k.time <= last_teammate_death &&
-                !dead[k.victim]) {
-              dead[k.victim] = true;
-              ++dead_opponents;
-            }
-          }
-          const int64_t alive = static_cast<int64_t>(opponents - dead_opponents);
-          if (alive >= 1) {
-            ++clutches_won;
-            clutch_situations.push_back(json::array({r.round_num, alive}, sp));
-          }
-        }
-      }
-    }
-
-    int64_t loadout = 0;
-    const std::vector<uint32_t>& stats_ids = p.stats_subjects[i];
-    for (size_t j = 0; j < stats_ids.size(); ++j) {
-      if (stats_ids[j] == my_id) {
-        loadout = r.player_stats[j].loadout_value;
-        break;
-      }
-    }
-    static const record_shape& detail_shape =
-        *new record_shape{"round", "side", "won", "loadout", "kills", "fk", "fd"};
-    json::value side = nullptr;
-    if (first_half_atk != NO_ID) {
-      side = attacking_team(r.round_num, first_half_atk, team_list) == my_team ? "atk" : "def";
-    }
-    rounds_detail.push_back(record_fields(detail_shape, sp)
-                                .set("round", r.round_num)
-                                .set("side", std::move(side))
-                                .set("won", won)
-                                .set("loadout", loadout)
-                                .set("kills", my_kills)
-                                .set("fk", fk)
-                                .set("fd", fd)
-                                .done());
+  round_figures(const json::storage_ptr& sp, size_t rounds)
+      : clutch_situations(sp), death_locations(sp), rounds_detail(sp) {
+    rounds_detail.reserve(rounds);
   }
+};
 
-  // 8. Multikills over every group, including kills that belong to no round.
-  int64_t multi[4] = {0, 0, 0, 0};  // "2", "3", "4", "5"
-  // 9. Kills of the player that avenged a teammate within the trade window.
-  int64_t trades_for_team = 0;
-  for (const kill_list& kills : p.groups) {
-    int64_t count = 0;
-    for (const kill_ref& mine : kills) {
-      if (mine.killer != my_id) continue;
-      ++count;
-      for (const kill_ref& k : kills) {
-        if (k.killer == mine.victim && is_teammate(k.victim) &&
-            within_before(k.time, mine.time, TRADE_WINDOW_MS)) {
-          ++trades_for_team;
+// Step 5: the opponents still standing when the player's last teammate fell, in a won round
+// the player survived with every teammate dead; 0 when the round is no clutch.
+int64_t clutch_opponents_alive(const prepared_match& p, const player_view& v,
+                               const kill_list& kills) {
+  size_t teammate_deaths = 0;
+  int64_t last_teammate_death = std::numeric_limits<int64_t>::min();
+  for (const kill_ref& k : kills) {
+    if (v.is_teammate(k.victim)) {
+      ++teammate_deaths;
+      last_teammate_death = std::max(last_teammate_death, k.time);
+    }
+  }
+  if (teammate_deaths != v.teammates) return 0;
+  std::vector<bool> dead(p.players.size(), false);
+  size_t dead_opponents = 0;
+  for (const kill_ref& k : kills) {
+    if (v.relation[k.victim] == OPPONENT && k.time <= last_teammate_death && !dead[k.victim]) {
+      dead[k.victim] = true;
+      ++dead_opponents;
+    }
+  }
+  return static_cast<int64_t>(v.opponents - dead_opponents);
+}
+
+// The player's kills in a round's kills, whether the player assisted one, and the player's
+// death (the first kill with the player as victim), if any.
+struct round_part {
+  int64_t kills = 0;
+  bool assisted = false;
+  const kill_ref* death = nullptr;
+};
+
+round_part part_in_round(const prepared_match& p, uint32_t my_id, const kill_list& kills) {
+  round_part part;
+  for (const kill_ref& k : kills) {
+    if (k.killer == my_id) ++part.kills;
+    if (!part.assisted) {
+      for (uint32_t a = k.assists_begin; a < k.assists_end; ++a) {
+        if (p.assistants[a] == my_id) {
+          part.assisted = true;
           break;
         }
       }
     }
-    if (count >= 2) ++multi[std::min<int64_t>(count, 5) - 2];
+    if (part.death == nullptr && k.victim == my_id) part.death = &k;
+  }
+  return part;
+}
+
+// The player's own line of rounds_detail, besides round, side, result and loadout.
+struct round_line {
+  int64_t kills = 0;
+  bool fk = false;  // the round's first kill was the player's
+  bool fd = false;  // the player died first
+};
+
+// Step 4 for a round with kills: opening duel, death with trade and overpeek, KAST, and the
+// clutch of step 5.
+round_line count_round_kills(const prepared_match& p, const player_view& v, size_t i, bool won,
+                             round_figures& f, const json::storage_ptr& sp) {
+  round_line line;
+  const round_result& r = p.doc.rounds[i];
+  const kill_list& kills = *p.round_kills[i];
+  const kill_ref& first = kills.front();
+  if (first.killer == v.my_id) {
+    line.fk = true;
+    ++f.first_kills;
+    if (won) ++f.entry_success;
+  }
+  if (first.victim == v.my_id) {
+    line.fd = true;
+    ++f.first_deaths;
+    f.first_death_time_sum = add_saturating(f.first_death_time_sum, first.time);
   }
 
-  // 10. Rates, score and result.
-  const int64_t deaths_no_trade = death_rounds - deaths_traded;
-  json::value avg_first_death_time_s = nullptr;
-  if (first_deaths > 0) {
-    avg_first_death_time_s = common::round_to(
-        static_cast<double>(first_death_time_sum) / static_cast<double>(first_deaths) / 1000.0, 1);
+  const round_part part = part_in_round(p, v.my_id, kills);
+  line.kills = part.kills;
+  bool traded = false;
+  if (part.death != nullptr) {
+    ++f.death_rounds;
+    const int64_t t = part.death->time;
+    bool overpeek = false;
+    for (const kill_ref& k : kills) {
+      if (k.victim == part.death->killer && v.is_teammate(k.killer) &&
+          within_after(k.time, t, TRADE_WINDOW_MS)) {
+        traded = true;
+      }
+      if (k.killer == v.my_id && within_before(k.time, t, OVERPEEK_WINDOW_MS)) overpeek = true;
+    }
+    if (traded) ++f.deaths_traded;
+    f.death_locations.push_back(death_location(r, *part.death->event, traded, overpeek, sp));
   }
+  if (part.kills > 0 || part.assisted || part.death == nullptr || traded) ++f.kast_rounds;
+
+  // Clutch: the round was won with every teammate dead and the player still standing.
+  if (won && part.death == nullptr && v.teammates > 0) {
+    const int64_t alive = clutch_opponents_alive(p, v, kills);
+    if (alive >= 1) {
+      ++f.clutches_won;
+      f.clutch_situations.push_back(json::array({r.round_num, alive}, sp));
+    }
+  }
+  return line;
+}
+
+// The player's loadout value in round `i`: that of the player's first playerStats entry.
+int64_t loadout_in_round(const prepared_match& p, uint32_t my_id, size_t i) {
+  const std::vector<uint32_t>& stats_ids = p.stats_subjects[i];
+  for (size_t j = 0; j < stats_ids.size(); ++j) {
+    if (stats_ids[j] == my_id) return p.doc.rounds[i].player_stats[j].loadout_value;
+  }
+  return 0;
+}
+
+round_figures count_rounds(const prepared_match& p, const player_view& v,
+                           const json::storage_ptr& sp) {
+  static const record_shape& detail_shape =
+      *new record_shape{"round", "side", "won", "loadout", "kills", "fk", "fd"};
+  round_figures f(sp, p.played.size());
+  for (size_t i : p.played) {
+    const round_result& r = p.doc.rounds[i];
+    const bool won = p.winners[i] == v.my_team;
+    if (p.planters[i] == v.my_id) ++f.plants;
+    if (p.defusers[i] == v.my_id) ++f.defuses;
+
+    round_line line;
+    if (p.round_kills[i]->empty()) {
+      ++f.kast_rounds;  // nobody died: everyone survived the round
+    } else {
+      line = count_round_kills(p, v, i, won, f, sp);
+    }
+
+    // Step 6: the side follows from the first half's attackers, not from the round itself.
+    json::value side = nullptr;
+    if (v.first_half_atk != NO_ID) {
+      side = attackers_by_schedule(r.round_num, v.first_half_atk, v.team_list) == v.my_team ? "atk"
+                                                                                            : "def";
+    }
+    f.rounds_detail.push_back(record_fields(detail_shape, sp)
+                                  .set("round", r.round_num)
+                                  .set("side", std::move(side))
+                                  .set("won", won)
+                                  .set("loadout", loadout_in_round(p, v.my_id, i))
+                                  .set("kills", line.kills)
+                                  .set("fk", line.fk)
+                                  .set("fd", line.fd)
+                                  .done());
+  }
+  return f;
+}
+
+// Steps 8 and 9, over every round-kill group, kills that belong to no round included.
+struct group_figures {
+  int64_t multi[4] = {0, 0, 0, 0};  // "2", "3", "4", "5"
+  int64_t trades_for_team = 0;      // the player's kills that avenged a teammate in time
+};
+
+group_figures count_groups(const prepared_match& p, const player_view& v) {
+  group_figures g;
+  for (const kill_list& kills : p.groups) {
+    int64_t count = 0;
+    for (const kill_ref& mine : kills) {
+      if (mine.killer != v.my_id) continue;
+      ++count;
+      for (const kill_ref& k : kills) {
+        if (k.killer == mine.victim && v.is_teammate(k.victim) &&
+            within_before(k.time, mine.time, TRADE_WINDOW_MS)) {
+          ++g.trades_for_team;
+          break;
+        }
+      }
+    }
+    if (count >= 2) ++g.multi[std::min<int64_t>(count, 5) - 2];
+  }
+  return g;
+}
+
+// Step 10: the rounds won by the player's team and the other, and the match result.
+struct match_result {
+  int64_t own_rounds = 0;
+  int64_t enemy_rounds = 0;
+  bool won = false;
+};
+
+match_result result_of(const prepared_match& p, uint32_t my_team) {
+  const std::vector<match_team>& teams = p.doc.teams;
   const match_team* own_team = nullptr;
   const match_team* enemy_team = nullptr;
   const match_team* winner = nullptr;
-  for (size_t i = 0; i < match.teams.size(); ++i) {
-    const match_team& t = match.teams[i];
+  for (size_t i = 0; i < teams.size(); ++i) {
+    const match_team& t = teams[i];
     if (own_team == nullptr && p.team_list[i] == my_team) own_team = &t;
     if (enemy_team == nullptr && p.team_list[i] != my_team) enemy_team = &t;
     if (winner == nullptr && t.won) winner = &t;
   }
-  const bool won_match = winner != nullptr && p.team_list[winner - match.teams.data()] == my_team;
+  return {own_team ? own_team->rounds_won : int64_t{0},
+          enemy_team ? enemy_team->rounds_won : int64_t{0},
+          winner != nullptr && p.team_list[winner - teams.data()] == my_team};
+}
 
+// Everything the steps found for one player, the record's figures before their rates.
+struct player_figures {
+  int64_t acs = 0;  // step 2
+  weapon_figures weapons;
+  hit_figures hits;
+  round_figures rounds;
+  group_figures groups;
+  match_result result;
+};
+
+// The keys of the analysis record, in their order.
+const record_shape& analysis_shape() {
   static const record_shape& shape = *new record_shape{"puuid",
                                                        "team",
                                                        "agent",
@@ -624,58 +713,91 @@ json::object analyze_prepared(const prepared_match& p, const match_player& me,
                                                        "first_half_atk",
                                                        "score",
                                                        "won"};
+  return shape;
+}
+
+// Step 10: the rates, the score and the result, in the record's order.
+json::object analysis_record(const prepared_match& p, const match_player& me, const player_view& v,
+                             player_figures& f, const json::storage_ptr& sp) {
+  round_figures& rounds = f.rounds;
+  const hit_figures& hits = f.hits;
+  const group_figures& groups = f.groups;
+  const int64_t deaths_no_trade = rounds.death_rounds - rounds.deaths_traded;
+  json::value avg_first_death_time_s = nullptr;
+  if (rounds.first_deaths > 0) {
+    avg_first_death_time_s = common::round_to(static_cast<double>(rounds.first_death_time_sum) /
+                                                  static_cast<double>(rounds.first_deaths) / 1000.0,
+                                              1);
+  }
   static const record_shape& multikills_shape = *new record_shape{"2", "3", "4", "5"};
-  json::object weapon_kills(weapon_counts.size(), sp);
-  for (const auto& [weapon, count] : weapon_counts) weapon_kills[weapon] = count;
-  return record_fields(shape, sp)
+  json::object weapon_kills(f.weapons.counts.size(), sp);
+  for (const auto& [weapon, count] : f.weapons.counts) weapon_kills[weapon] = count;
+  const int64_t n = v.n;
+  return record_fields(analysis_shape(), sp)
       .set("puuid", me.subject)
-      .set("team", my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(my_team), sp))
+      .set("team",
+           v.my_team == NO_ID ? json::value(nullptr) : json::value(p.teams.name(v.my_team), sp))
       .set("agent", string_or_null(me.character_id, sp))
       .set("tier", me.competitive_tier ? json::value(*me.competitive_tier) : json::value(nullptr))
       .set("rounds", n)
       .set("kills", me.kills)
       .set("deaths", me.deaths)
       .set("assists", me.assists)
-      .set("acs", acs)
-      .set("hs_pct", common::percent(static_cast<double>(headshots), static_cast<double>(hits)))
-      .set("first_deaths", first_deaths)
-      .set("first_death_rate", common::percent(static_cast<double>(first_deaths), n))
+      .set("acs", f.acs)
+      .set("hs_pct",
+           common::percent(static_cast<double>(hits.headshots), static_cast<double>(hits.hits)))
+      .set("first_deaths", rounds.first_deaths)
+      .set("first_death_rate", common::percent(static_cast<double>(rounds.first_deaths), n))
       .set("avg_first_death_time_s", avg_first_death_time_s)
-      .set("first_kills", first_kills)
-      .set("entry_win_rate", common::percent(static_cast<double>(entry_success), first_kills))
-      .set("entry_success", entry_success)
-      .set("deaths_traded", deaths_traded)
+      .set("first_kills", rounds.first_kills)
+      .set("entry_win_rate",
+           common::percent(static_cast<double>(rounds.entry_success), rounds.first_kills))
+      .set("entry_success", rounds.entry_success)
+      .set("deaths_traded", rounds.deaths_traded)
       .set("deaths_no_trade", deaths_no_trade)
-      .set("trade_rate", common::percent(static_cast<double>(deaths_traded), death_rounds))
-      .set("no_trade_rate", common::percent(static_cast<double>(deaths_no_trade), death_rounds))
-      .set("kast", common::percent(static_cast<double>(kast_rounds), n))
-      .set("clutches_won", clutches_won)
-      .set("clutch_situations", std::move(clutch_situations))
-      .set("death_locations", std::move(death_locations))
-      .set("primary_weapon", primary_weapon)
-      .set("primary_weapon_kills", primary_weapon_kills)
+      .set("trade_rate",
+           common::percent(static_cast<double>(rounds.deaths_traded), rounds.death_rounds))
+      .set("no_trade_rate",
+           common::percent(static_cast<double>(deaths_no_trade), rounds.death_rounds))
+      .set("kast", common::percent(static_cast<double>(rounds.kast_rounds), n))
+      .set("clutches_won", rounds.clutches_won)
+      .set("clutch_situations", std::move(rounds.clutch_situations))
+      .set("death_locations", std::move(rounds.death_locations))
+      .set("primary_weapon", f.weapons.primary)
+      .set("primary_weapon_kills", f.weapons.primary_kills)
       .set("weapon_kills", std::move(weapon_kills))
-      .set("rounds_detail", std::move(rounds_detail))
-      .set("adr", per_round(total_damage, scoreboard_rounds))
-      .set("total_damage", total_damage)
+      .set("rounds_detail", std::move(rounds.rounds_detail))
+      .set("adr", per_round(hits.total_damage, v.scoreboard_rounds))
+      .set("total_damage", hits.total_damage)
       .set("multikills", record_fields(multikills_shape, sp)
-                             .set("2", multi[0])
-                             .set("3", multi[1])
-                             .set("4", multi[2])
-                             .set("5", multi[3])
+                             .set("2", groups.multi[0])
+                             .set("3", groups.multi[1])
+                             .set("4", groups.multi[2])
+                             .set("5", groups.multi[3])
                              .done())
-      .set("aces", multi[3])
-      .set("plants", plants)
-      .set("defuses", defuses)
-      .set("trades_for_team", trades_for_team)
-      .set("first_half_atk", first_half_atk == NO_ID
+      .set("aces", groups.multi[3])
+      .set("plants", rounds.plants)
+      .set("defuses", rounds.defuses)
+      .set("trades_for_team", groups.trades_for_team)
+      .set("first_half_atk", v.first_half_atk == NO_ID
                                  ? json::value(nullptr)
-                                 : json::value(p.teams.name(first_half_atk), sp))
-      .set("score", json::array({own_team ? own_team->rounds_won : int64_t{0},
-                                 enemy_team ? enemy_team->rounds_won : int64_t{0}},
-                                sp))
-      .set("won", won_match)
+                                 : json::value(p.teams.name(v.first_half_atk), sp))
+      .set("score", json::array({f.result.own_rounds, f.result.enemy_rounds}, sp))
+      .set("won", f.result.won)
       .done();
+}
+
+// The analysis record of the player `me` (an entry of p.doc.players), allocated from `sp`.
+json::object analyze_prepared(const prepared_match& p, const match_player& me,
+                              const json::storage_ptr& sp) {
+  const player_view v = view_of(p, me);
+  player_figures f{per_round(me.score, v.scoreboard_rounds),
+                   weapons_of(p, v.my_id),
+                   hits_of(p, v.my_id),
+                   count_rounds(p, v, sp),
+                   count_groups(p, v),
+                   result_of(p, v.my_team)};
+  return analysis_record(p, me, v, f, sp);
 }
 
 const match_player* find_player(const match_document& match, std::string_view puuid) {

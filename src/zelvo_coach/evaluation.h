@@ -56,6 +56,10 @@ struct side_counts {
 // Never throws; an absent or malformed rounds_detail gives all zeros.
 side_counts _side_split(const boost::json::object& a);
 
+// The multikill count of level `lvl` of one match record: its `multikills` entry under the
+// decimal text of the level; 0 when absent. Never throws (barring allocation failure).
+int64_t _mk(const boost::json::object& m, int lvl);
+
 // One weakness: `tag` names the rule that produced it ("overpeek", "untraded", "defense",
 // "attack", "firstdeath", "kast", "noclutch"); the overview drops it and keeps title and
 // detail. Title and detail are finished German texts (the title may carry <b>…</b> markup).

@@ -45,12 +45,6 @@ json::object build_table(std::string_view path, const std::string& cache_key, Fi
   return table;
 }
 
-json::value number_or_zero(const json::object& entry, std::string_view key) {
-  const json::value* v = common::find_field(entry, key);
-  if (v != nullptr && common::is_number(*v)) return *v;
-  return 0;
-}
-
 std::string category_tail(const std::string& category) {
   auto pos = category.rfind("::");
   return pos == std::string::npos ? category : category.substr(pos + 2);
@@ -176,6 +170,28 @@ tier_name_table _tier_names() {
   } catch (const std::exception&) {
     return {};
   }
+}
+
+namespace {
+
+json::value number_or_zero(const json::value* v) {
+  if (v != nullptr && common::is_number(*v)) return *v;
+  return 0;
+}
+
+}  // namespace
+
+json::value number_or_zero(const json::object& record, std::string_view key) {
+  return number_or_zero(common::find_field(record, key));
+}
+
+json::value number_or_zero(const json::value& record, std::string_view key) {
+  return number_or_zero(common::find_field(record, key));
+}
+
+std::string map_name(const json::object& maps, const std::string& url) {
+  std::string name = common::get_string(common::get_object(maps, url), "name");
+  return name.empty() ? _map_name_from_url(url) : name;
 }
 
 std::string _map_name_from_url(std::string_view url) {

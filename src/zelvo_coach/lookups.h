@@ -7,6 +7,7 @@
 // Thread safety: every function may run concurrently (the cache files are replaced atomically).
 
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -45,6 +46,15 @@ tier_name_table _tier_names();
 // The fallback name of a map from its asset path: the last path segment after removing trailing
 // "/" characters; "Unbekannt" when that is empty. "/Game/Maps/Ascent/Ascent/" -> "Ascent".
 std::string _map_name_from_url(std::string_view url);
+
+// The name of the map at asset path `url`: the map table's `name`, or _map_name_from_url(url)
+// when the map is not in the table or its name is empty. Never throws.
+std::string map_name(const boost::json::object& maps, const std::string& url);
+
+// The number field `key` of a record (or table entry) exactly as stored, integer or double; 0
+// when it is absent, null or not a number, or when `record` is not an object. Never throws.
+boost::json::value number_or_zero(const boost::json::object& record, std::string_view key);
+boost::json::value number_or_zero(const boost::json::value& record, std::string_view key);
 
 // Title case as the tier names use it: in every run of letters the first letter becomes a
 // capital and the others small letters; any other character starts a new run. "IRON 1" ->

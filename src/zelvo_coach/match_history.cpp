@@ -42,15 +42,6 @@ json::object store_failure() {
   }
 }
 
-const json::object& table_entry(const json::object& table, std::string_view key) {
-  return common::get_object(table, key);
-}
-
-std::string map_name(const json::object& maps, const std::string& url) {
-  std::string name = common::get_string(table_entry(maps, url), "name");
-  return name.empty() ? _map_name_from_url(url) : name;
-}
-
 std::string kda_text(const json::object& m) {
   return std::to_string(common::get_int(m, "kills")) + "/" +
          std::to_string(common::get_int(m, "deaths")) + "/" +
@@ -126,7 +117,7 @@ std::map<std::string, int64_t, std::less<>> read_rr_changes(const client::sessio
 json::object _match_evaluation(const json::object& m, const json::object& weapons,
                                const json::object& agents, const json::object& maps) {
   const json::object& weapon =
-      table_entry(weapons, common::to_lower_ascii(common::get_string(m, "primary_weapon")));
+      common::get_object(weapons, common::to_lower_ascii(common::get_string(m, "primary_weapon")));
   std::string prim_name = common::get_string(weapon, "name");
   std::string prim_cat = common::get_string(weapon, "category");
   int64_t prim_n = common::get_int(m, "primary_weapon_kills", 0);
@@ -135,7 +126,7 @@ json::object _match_evaluation(const json::object& m, const json::object& weapon
   json::array tiles = _tiles(m, story.hs_meaningful);
 
   const json::object& agent =
-      table_entry(agents, common::to_lower_ascii(common::get_string(m, "agent")));
+      common::get_object(agents, common::to_lower_ascii(common::get_string(m, "agent")));
 
   json::array strengths;
   for (const std::string& s : story.strengths) strengths.emplace_back(s);
@@ -177,7 +168,7 @@ json::object _list_entry(const stored_match& m, const json::object& agents,
   const json::object& r = m.record;
   const std::string map_url = common::get_string(r, "_map_url");
   const json::object& agent =
-      table_entry(agents, common::to_lower_ascii(common::get_string(r, "agent")));
+      common::get_object(agents, common::to_lower_ascii(common::get_string(r, "agent")));
   const int64_t played_at = common::get_int(r, "_played_at", 0);
   json::object out;
   out["match_id"] = m.match_id;
@@ -185,7 +176,7 @@ json::object _list_entry(const stored_match& m, const json::object& agents,
   out["date"] = date_of(played_at);
   out["queue"] = common::get_string(r, "_queue");
   out["map"] = map_name(maps, map_url);
-  out["map_icon"] = common::get_string(table_entry(maps, map_url), "listIcon");
+  out["map_icon"] = common::get_string(common::get_object(maps, map_url), "listIcon");
   out["agent"] = common::get_string(agent, "name");
   out["agent_icon"] = common::get_string(agent, "icon");
   out["won"] = common::get_bool(r, "won");
@@ -312,7 +303,7 @@ json::object get_match(std::string_view region, std::string_view match_id) {
     out["played_at"] = played_at;
     out["date"] = date_of(played_at);
     out["queue"] = common::get_string(row->record, "_queue");
-    out["map_icon"] = common::get_string(table_entry(maps, map_url), "listIcon");
+    out["map_icon"] = common::get_string(common::get_object(maps, map_url), "listIcon");
     out["match"] = _match_evaluation(row->record, weapons, agents, maps);
     return out;
   } catch (...) {

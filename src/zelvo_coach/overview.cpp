@@ -63,10 +63,6 @@ json::object player_record(const sync_result& sync, const json::array& matches,
 
 }  // namespace
 
-int64_t _mk(const json::object& m, int lvl) {
-  return common::get_int(common::get_object(m, "multikills"), std::to_string(lvl), 0);
-}
-
 json::value _wr(int64_t w, int64_t mm) {
   if (mm == 0) return nullptr;
   return common::round_int(static_cast<double>(100 * w) / static_cast<double>(mm));

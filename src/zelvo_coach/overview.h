@@ -53,10 +53,6 @@ boost::json::object _overview_record(const sync_result& sync, const boost::json:
                                      const boost::json::object& agents,
                                      const boost::json::object& maps, const tier_name_table& tiers);
 
-// The multikill count of level `lvl` of one match record: its `multikills` entry under the
-// decimal text of the level; 0 when absent.
-int64_t _mk(const boost::json::object& m, int lvl);
-
 // The win rate of `w` wins in `mm` matches: 100 * w / mm rounded half to even to a whole
 // number, or null when `mm` is 0.
 boost::json::value _wr(int64_t w, int64_t mm);

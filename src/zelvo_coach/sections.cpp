@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/buy_class.h"
 #include "common/json.h"
 #include "common/rounding.h"
 #include "common/text.h"
+#include "zelvo_coach/evaluation.h"
 #include "zelvo_coach/lookups.h"
 
 namespace zelvo_coach {
@@ -94,28 +96,10 @@ struct bucket {
   int64_t kills = 0;
 };
 
-size_t bucket_of(double loadout) {
-  if (loadout < 2000) return 0;
-  if (loadout < 3900) return 1;
-  return 2;
-}
-
 std::string weapon_name(const json::object& weapons, const std::string& upper_id) {
   const json::value* w = weapons.if_contains(common::to_lower_ascii(upper_id));
   if (w == nullptr || !w->is_object()) return "?";
   return common::get_string(*w, "name", "?");
-}
-
-std::string map_name(const json::object& maps, const std::string& url) {
-  std::string name = common::get_string(common::get_object(maps, url), "name");
-  return name.empty() ? _map_name_from_url(url) : name;
-}
-
-// A calibration value of the map table, 0 when the map or the value is missing.
-json::value calibration(const json::object& map, std::string_view key) {
-  const json::value* v = common::find_field(map, key);
-  if (v == nullptr || !common::is_number(*v)) return 0;
-  return *v;
 }
 
 json::object side_record(int64_t won, int64_t played) {
@@ -129,16 +113,9 @@ std::string to_upper_ascii(std::string s) {
   return s;
 }
 
-}  // namespace
-
-int64_t pct(int64_t w, int64_t p) {
-  if (p == 0) return 0;
-  return common::round_int(static_cast<double>(100 * w) / static_cast<double>(p));
-}
-
-json::object _sections(const json::array& matches, const json::object& weapons,
-                       const json::object& agents, const json::object& maps) {
-  int64_t atk_won = 0, atk_played = 0, def_won = 0, def_played = 0;
+// Steps 1 to 6 count over every match, steps 7 and 8 group the matches.
+struct section_totals {
+  side_counts sides;
   std::array<bucket, 3> buckets{bucket{"eco", "Eco / Save"}, bucket{"force", "Force / Light"},
                                 bucket{"full", "Full-Buy"}};
   ordered_tally weapon_kills;
@@ -149,67 +126,86 @@ json::object _sections(const json::array& matches, const json::object& weapons,
   std::unordered_map<std::string, size_t> death_group_index;
   grouping by_agent;
   grouping by_map;
+};
 
+// Step 1: the rounds per side, by the evaluation's one side rule.
+void count_sides(section_totals& t, const json::object& m) {
+  const side_counts s = _side_split(m);
+  t.sides.aw += s.aw;
+  t.sides.ap += s.ap;
+  t.sides.dw += s.dw;
+  t.sides.dp += s.dp;
+}
+
+// Step 2: every round, whatever its side, by the buy class of its loadout.
+void count_economy(section_totals& t, const json::object& m) {
+  for (const json::value& r : common::get_array(m, "rounds_detail")) {
+    const bool round_won = common::get_bool(r, "won");
+    bucket& b =
+        t.buckets[static_cast<size_t>(common::buy_class_of(common::get_double(r, "loadout")))];
+    ++b.played;
+    if (round_won) ++b.won;
+    b.kills += common::get_int(r, "kills");
+  }
+}
+
+// Step 3: kills per upper-cased weapon id.
+void count_weapon_kills(section_totals& t, const json::object& m) {
+  for (const auto& kv : common::get_object(m, "weapon_kills")) {
+    if (!common::is_number(kv.value())) continue;
+    t.weapon_kills.add(to_upper_ascii(std::string(kv.key())), *common::to_int(kv.value()));
+  }
+}
+
+// Steps 5 and 6: causes of death, killing weapons and the positions per map.
+void count_deaths(section_totals& t, const json::object& m, const std::string& map_url) {
+  for (const json::value& d : common::get_array(m, "death_locations")) {
+    if (!d.is_object()) continue;
+    ++t.deaths_total;
+    const bool traded = common::get_bool(d, "traded");
+    const bool over = common::get_bool(d, "overpeek");
+    if (!traded) ++t.untraded;
+    if (common::get_bool(d, "ability")) ++t.utility;
+    if (over) ++t.overpeek;
+    const std::string weapon = common::get_string(d, "weapon");
+    if (common::get_string(d, "type") == "Weapon" && !weapon.empty()) {
+      t.death_weapons.add(to_upper_ascii(weapon), 1);
+    }
+    const json::value* x = common::find_field(d, "x");
+    const json::value* y = common::find_field(d, "y");
+    if (x != nullptr && y != nullptr) {
+      auto [it, fresh] = t.death_group_index.try_emplace(map_url, t.death_groups.size());
+      if (fresh) t.death_groups.emplace_back(map_url, json::array{});
+      t.death_groups[it->second].second.push_back(
+          json::object{{"x", *x}, {"y", *y}, {"overpeek", over}, {"traded", traded}});
+    }
+  }
+}
+
+section_totals count_sections(const json::array& matches) {
+  section_totals t;
   for (const json::value& mv : matches) {
     if (!mv.is_object()) continue;
     const json::object& m = mv.get_object();
     const bool won = common::get_bool(m, "won");
     const double acs = common::get_double(m, "acs");
     const std::string map_url = common::get_string(m, "_map_url");
-
-    for (const json::value& r : common::get_array(m, "rounds_detail")) {
-      const std::string side = common::get_string(r, "side");
-      const bool round_won = common::get_bool(r, "won");
-      if (side == "atk") {
-        ++atk_played;
-        if (round_won) ++atk_won;
-      } else if (side == "def") {
-        ++def_played;
-        if (round_won) ++def_won;
-      }
-      bucket& b = buckets[bucket_of(common::get_double(r, "loadout"))];
-      ++b.played;
-      if (round_won) ++b.won;
-      b.kills += common::get_int(r, "kills");
-    }
-
-    for (const auto& kv : common::get_object(m, "weapon_kills")) {
-      if (!common::is_number(kv.value())) continue;
-      weapon_kills.add(to_upper_ascii(std::string(kv.key())), *common::to_int(kv.value()));
-    }
-
-    fk += common::get_int(m, "first_kills");
-    fd += common::get_int(m, "first_deaths");
-    entry_success += common::get_int(m, "entry_success");
-
-    for (const json::value& d : common::get_array(m, "death_locations")) {
-      if (!d.is_object()) continue;
-      ++deaths_total;
-      const bool traded = common::get_bool(d, "traded");
-      const bool over = common::get_bool(d, "overpeek");
-      if (!traded) ++untraded;
-      if (common::get_bool(d, "ability")) ++utility;
-      if (over) ++overpeek;
-      const std::string weapon = common::get_string(d, "weapon");
-      if (common::get_string(d, "type") == "Weapon" && !weapon.empty()) {
-        death_weapons.add(to_upper_ascii(weapon), 1);
-      }
-      const json::value* x = common::find_field(d, "x");
-      const json::value* y = common::find_field(d, "y");
-      if (x != nullptr && y != nullptr) {
-        auto [it, fresh] = death_group_index.try_emplace(map_url, death_groups.size());
-        if (fresh) death_groups.emplace_back(map_url, json::array{});
-        death_groups[it->second].second.push_back(
-            json::object{{"x", *x}, {"y", *y}, {"overpeek", over}, {"traded", traded}});
-      }
-    }
-
-    by_agent.add(common::to_lower_ascii(common::get_string(m, "agent")), won, acs);
-    by_map.add(map_url, won, acs);
+    count_sides(t, m);
+    count_economy(t, m);
+    count_weapon_kills(t, m);
+    t.fk += common::get_int(m, "first_kills");
+    t.fd += common::get_int(m, "first_deaths");
+    t.entry_success += common::get_int(m, "entry_success");
+    count_deaths(t, m, map_url);
+    t.by_agent.add(common::to_lower_ascii(common::get_string(m, "agent")), won, acs);
+    t.by_map.add(map_url, won, acs);
   }
+  return t;
+}
 
+json::array economy_list(const section_totals& t) {
   json::array economy;
-  for (const bucket& b : buckets) {
+  for (const bucket& b : t.buckets) {
     economy.push_back(json::object{{"key", b.key},
                                    {"label", b.label},
                                    {"won", b.won},
@@ -217,19 +213,25 @@ json::object _sections(const json::array& matches, const json::object& weapons,
                                    {"pct", pct(b.won, b.played)},
                                    {"kills", b.kills}});
   }
+  return economy;
+}
 
-  json::array weapon_list;
-  const int64_t all_kills = weapon_kills.total();
-  for (const auto& e : weapon_kills.top(6)) {
+json::array weapon_list(const section_totals& t, const json::object& weapons) {
+  json::array out;
+  const int64_t all_kills = t.weapon_kills.total();
+  for (const auto& e : t.weapon_kills.top(6)) {
     const json::object& w = common::get_object(weapons, common::to_lower_ascii(e.key));
-    weapon_list.push_back(json::object{{"name", weapon_name(weapons, e.key)},
-                                       {"category", common::get_string(w, "category")},
-                                       {"kills", e.count},
-                                       {"pct", pct(e.count, all_kills == 0 ? 1 : all_kills)}});
+    out.push_back(json::object{{"name", weapon_name(weapons, e.key)},
+                               {"category", common::get_string(w, "category")},
+                               {"kills", e.count},
+                               {"pct", pct(e.count, all_kills == 0 ? 1 : all_kills)}});
   }
+  return out;
+}
 
+json::object deaths_record(const section_totals& t, const json::object& weapons) {
   json::array death_weapon_list;
-  for (const auto& e : death_weapons.top(4)) {
+  for (const auto& e : t.death_weapons.top(4)) {
     death_weapon_list.push_back(
         json::object{{"name", weapon_name(weapons, e.key)}, {"count", e.count}});
   }
@@ -237,14 +239,24 @@ json::object _sections(const json::array& matches, const json::object& weapons,
   json::value most_common = nullptr;
   int64_t most = 0;
   const std::pair<std::string_view, int64_t> causes[] = {
-      {"Overpeek", overpeek}, {"ungetradet", untraded}, {"Utility", utility}};
+      {"Overpeek", t.overpeek}, {"ungetradet", t.untraded}, {"Utility", t.utility}};
   for (const auto& [cause, count] : causes) {
     if (count > most) {
       most = count;
       most_common = cause;
     }
   }
+  return json::object{{"total", t.deaths_total},
+                      {"untraded", t.untraded},
+                      {"utility", t.utility},
+                      {"overpeek", t.overpeek},
+                      {"weapons", std::move(death_weapon_list)},
+                      {"most_common", std::move(most_common)}};
+}
 
+// Takes the points out of `death_groups`.
+json::array deathmaps_list(std::vector<std::pair<std::string, json::array>>& death_groups,
+                           const json::object& maps) {
   std::stable_sort(death_groups.begin(), death_groups.end(),
                    [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
   json::array deathmaps;
@@ -253,53 +265,68 @@ json::object _sections(const json::array& matches, const json::object& weapons,
     json::object entry;
     entry["map"] = map_name(maps, url);
     entry["minimap"] = common::get_string(map, "minimap");
-    entry["xMultiplier"] = calibration(map, "xMultiplier");
-    entry["yMultiplier"] = calibration(map, "yMultiplier");
-    entry["xScalarToAdd"] = calibration(map, "xScalarToAdd");
-    entry["yScalarToAdd"] = calibration(map, "yScalarToAdd");
+    entry["xMultiplier"] = number_or_zero(map, "xMultiplier");
+    entry["yMultiplier"] = number_or_zero(map, "yMultiplier");
+    entry["xScalarToAdd"] = number_or_zero(map, "xScalarToAdd");
+    entry["yScalarToAdd"] = number_or_zero(map, "yScalarToAdd");
     entry["points"] = std::move(points);
     deathmaps.push_back(std::move(entry));
   }
+  return deathmaps;
+}
 
-  json::array agent_list;
+int64_t mean_acs(const match_group& g) {
+  return common::round_int(g.acs_sum / static_cast<double>(g.matches));
+}
+
+json::array agent_list(const grouping& by_agent, const json::object& agents) {
+  json::array out;
   for (const match_group& g : by_agent.by_matches()) {
     const json::object& agent = common::get_object(agents, g.key);
     std::string name = common::get_string(agent, "name");
-    agent_list.push_back(
-        json::object{{"name", name.empty() ? "?" : name},
-                     {"icon", common::get_string(agent, "icon")},
-                     {"matches", g.matches},
-                     {"winrate", pct(g.wins, g.matches)},
-                     {"acs", common::round_int(g.acs_sum / static_cast<double>(g.matches))}});
+    out.push_back(json::object{{"name", name.empty() ? "?" : name},
+                               {"icon", common::get_string(agent, "icon")},
+                               {"matches", g.matches},
+                               {"winrate", pct(g.wins, g.matches)},
+                               {"acs", mean_acs(g)}});
   }
+  return out;
+}
 
-  json::array map_list;
+json::array map_list(const grouping& by_map, const json::object& maps) {
+  json::array out;
   for (const match_group& g : by_map.by_matches()) {
-    map_list.push_back(
-        json::object{{"name", map_name(maps, g.key)},
-                     {"matches", g.matches},
-                     {"winrate", pct(g.wins, g.matches)},
-                     {"acs", common::round_int(g.acs_sum / static_cast<double>(g.matches))}});
+    out.push_back(json::object{{"name", map_name(maps, g.key)},
+                               {"matches", g.matches},
+                               {"winrate", pct(g.wins, g.matches)},
+                               {"acs", mean_acs(g)}});
   }
+  return out;
+}
 
+}  // namespace
+
+int64_t pct(int64_t w, int64_t p) {
+  if (p == 0) return 0;
+  return common::round_int(static_cast<double>(100 * w) / static_cast<double>(p));
+}
+
+json::object _sections(const json::array& matches, const json::object& weapons,
+                       const json::object& agents, const json::object& maps) {
+  section_totals t = count_sections(matches);
   json::object sections;
-  sections["sides"] = json::object{{"atk", side_record(atk_won, atk_played)},
-                                   {"def", side_record(def_won, def_played)}};
-  sections["economy"] = std::move(economy);
-  sections["weapons"] = std::move(weapon_list);
-  sections["opening"] = json::object{{"fk", fk},
-                                     {"fd", fd},
-                                     {"fk_winrate", pct(entry_success, fk)},
-                                     {"duel_winrate", pct(fk, fk + fd)}};
-  sections["deaths"] = json::object{{"total", deaths_total},
-                                    {"untraded", untraded},
-                                    {"utility", utility},
-                                    {"overpeek", overpeek},
-                                    {"weapons", std::move(death_weapon_list)},
-                                    {"most_common", std::move(most_common)}};
-  sections["deathmaps"] = std::move(deathmaps);
-  sections["agents"] = std::move(agent_list);
-  sections["maps"] = std::move(map_list);
+  sections["sides"] = json::object{{"atk", side_record(t.sides.aw, t.sides.ap)},
+                                   {"def", side_record(t.sides.dw, t.sides.dp)}};
+  sections["economy"] = economy_list(t);
+  sections["weapons"] = weapon_list(t, weapons);
+  sections["opening"] = json::object{{"fk", t.fk},
+                                     {"fd", t.fd},
+                                     {"fk_winrate", pct(t.entry_success, t.fk)},
+                                     {"duel_winrate", pct(t.fk, t.fk + t.fd)}};
+  sections["deaths"] = deaths_record(t, weapons);
+  sections["deathmaps"] = deathmaps_list(t.death_groups, maps);
+  sections["agents"] = agent_list(t.by_agent, agents);
+  sections["maps"] = map_list(t.by_map, maps);
   return sections;
 }
 

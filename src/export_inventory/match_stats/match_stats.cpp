@@ -152,6 +152,14 @@ struct match_stats_accumulator::state {
   state(std::string p, const match_lookups& l) : puuid(std::move(p)), lookups(l) {}
 
   void add_recurring(const json::object& me, const json::array& players);
+  void add_totals(const json::object& match, const json::object& stats);
+  void add_agent(const json::object& me);
+  void add_kill_ranking(const json::object& me, const json::array& players,
+                        const std::optional<std::string>& map_name);
+  void count_result(match_result result, int64_t length_ms,
+                    const std::optional<std::string>& map_name);
+  void add_match_length(int64_t length_ms, match_result result, const round_score& score,
+                        const std::optional<std::string>& map_name);
   void add_start_time(int64_t start_ms, match_result result,
                       const std::optional<std::string>& map_name);
   json::object record() const;
@@ -224,6 +232,113 @@ match_stats_accumulator::match_stats_accumulator(std::string puuid, const match_
 
 match_stats_accumulator::~match_stats_accumulator() = default;
 
+// Steps e to g: the totals of the player's stats and a possible early leave.
+void match_stats_accumulator::state::add_totals(const json::object& match,
+                                                const json::object& stats) {
+  const int64_t rounds_played = common::get_int(stats, "roundsPlayed");
+  kills += common::get_int(stats, "kills");
+  deaths += common::get_int(stats, "deaths");
+  assists += common::get_int(stats, "assists");
+  acs_total_score += common::get_int(stats, "score");
+  acs_total_rounds += rounds_played;
+
+  const json::object& casts = common::get_object(stats, "abilityCasts");
+  ability_casts_total += common::get_int(casts, "grenadeCasts") +
+                         common::get_int(casts, "ability1Casts") +
+                         common::get_int(casts, "ability2Casts");
+  ability_casts_rounds_played += rounds_played;
+
+  // Rounds a surrender gave away are no rounds the player missed.
+  const int64_t rounds = played_rounds(match);
+  if (rounds >= EARLY_LEAVE_MIN_ROUNDS && rounds_played > 0 &&
+      rounds - rounds_played >= EARLY_LEAVE_MISSED_ROUNDS) {
+    ++possible_early_leaves;
+  }
+}
+
+// Step h.
+void match_stats_accumulator::state::add_agent(const json::object& me) {
+  const auto agent_id = common::find_text(me, "characterId");
+  if (!agent_id) return;
+  auto it = lookups.agents.find(*agent_id);
+  if (it == lookups.agents.end()) return;
+  const agent_entry& agent = it->second;
+  bump(agent_counts, agent.name);
+  if (agent.icon && !agent.icon->empty()) agent_icons[agent.name] = *agent.icon;
+  agent_list.push_back(agent.name);
+  if (agent.role && !agent.role->empty()) bump(role_counts, *agent.role);
+}
+
+// Steps j and k: the best match by kills and whether the player out-fragged the team.
+void match_stats_accumulator::state::add_kill_ranking(const json::object& me,
+                                                      const json::array& players,
+                                                      const std::optional<std::string>& map_name) {
+  const int64_t my_kills = common::get_int(common::get_object(me, "stats"), "kills");
+  if (my_kills > best_match_kills) {
+    best_match_kills = my_kills;
+    best_match_kills_map = map_name;
+  }
+  const std::optional<std::string_view> my_team = common::find_text(me, "teamId");
+  int64_t most_team_kills = 0;
+  for (const json::value& p : players) {
+    const json::object& mate = object_of(p);
+    if (common::find_text(mate, "teamId") != my_team) continue;
+    most_team_kills =
+        std::max(most_team_kills, common::get_int(common::get_object(mate, "stats"), "kills"));
+  }
+  if (my_kills >= most_team_kills) ++top_fragger_matches;
+}
+
+namespace {
+
+// Step l: the player's team's result. It needs the player's own team entry; without a team
+// there is none to find.
+match_result result_of(const json::object& match, const json::object& me) {
+  const std::optional<std::string_view> my_team = common::find_text(me, "teamId");
+  if (!my_team) return match_result::unknown;
+  for (const json::value& t : common::get_array(match, "teams")) {
+    const json::object& team = object_of(t);
+    if (common::find_text(team, "teamId") != my_team) continue;
+    return common::get_bool(team, "won") ? match_result::won : match_result::lost;
+  }
+  return match_result::unknown;
+}
+
+}  // namespace
+
+// Step l: what a known result adds.
+void match_stats_accumulator::state::count_result(match_result result, int64_t length_ms,
+                                                  const std::optional<std::string>& map_name) {
+  if (result == match_result::unknown) return;
+  const bool won = result == match_result::won;
+  ++(won ? wins : losses);
+  results.push_back(won);
+  if (map_name) add_result(map_stats, *map_name, won);
+  if (won && length_ms != 0) {
+    const int64_t seconds = seconds_of(length_ms);
+    if (!fastest_win_seconds || *fastest_win_seconds > seconds) {
+      fastest_win_seconds = seconds;
+      fastest_win_map = map_name;
+    }
+  }
+}
+
+// Step o.
+void match_stats_accumulator::state::add_match_length(int64_t length_ms, match_result result,
+                                                      const round_score& score,
+                                                      const std::optional<std::string>& map_name) {
+  if (length_ms == 0) return;
+  const int64_t seconds = seconds_of(length_ms);
+  total_playtime_seconds += seconds;
+  if (!longest_match_seconds || *longest_match_seconds < seconds) {
+    longest_match_seconds = seconds;
+    longest_match_map = map_name;
+    longest_match_score = std::to_string(score.own) + ":" + std::to_string(score.enemy);
+    longest_match_won = result == match_result::unknown ? json::value(nullptr)
+                                                        : json::value(result == match_result::won);
+  }
+}
+
 void match_stats_accumulator::add_match(const json::value& document) {
   state& s = *state_;
   const json::object* match = document.if_object();
@@ -240,38 +355,8 @@ void match_stats_accumulator::add_match(const json::value& document) {
   ++s.matches_analyzed;
 
   s.add_recurring(*me, players);
-
-  const json::object& stats = common::get_object(*me, "stats");
-  const int64_t kills = common::get_int(stats, "kills");
-  const int64_t rounds_played = common::get_int(stats, "roundsPlayed");
-  s.kills += kills;
-  s.deaths += common::get_int(stats, "deaths");
-  s.assists += common::get_int(stats, "assists");
-  s.acs_total_score += common::get_int(stats, "score");
-  s.acs_total_rounds += rounds_played;
-
-  const json::object& casts = common::get_object(stats, "abilityCasts");
-  s.ability_casts_total += common::get_int(casts, "grenadeCasts") +
-                           common::get_int(casts, "ability1Casts") +
-                           common::get_int(casts, "ability2Casts");
-  s.ability_casts_rounds_played += rounds_played;
-
-  // Rounds a surrender gave away are no rounds the player missed.
-  const int64_t rounds = played_rounds(*match);
-  if (rounds >= EARLY_LEAVE_MIN_ROUNDS && rounds_played > 0 &&
-      rounds - rounds_played >= EARLY_LEAVE_MISSED_ROUNDS) {
-    ++s.possible_early_leaves;
-  }
-
-  if (const auto agent_id = common::find_text(*me, "characterId")) {
-    if (auto it = s.lookups.agents.find(*agent_id); it != s.lookups.agents.end()) {
-      const agent_entry& agent = it->second;
-      bump(s.agent_counts, agent.name);
-      if (agent.icon && !agent.icon->empty()) s.agent_icons[agent.name] = *agent.icon;
-      s.agent_list.push_back(agent.name);
-      if (agent.role && !agent.role->empty()) bump(s.role_counts, *agent.role);
-    }
-  }
+  s.add_totals(*match, common::get_object(*me, "stats"));
+  s.add_agent(*me);
 
   const json::object& info = common::get_object(*match, "matchInfo");
   const std::string_view map_id = text(info, "mapId");
@@ -279,67 +364,20 @@ void match_stats_accumulator::add_match(const json::value& document) {
   if (auto it = s.lookups.maps.find(map_id); it != s.lookups.maps.end()) map_name = it->second;
   const map_calibration* calibration = s.lookups.calibration.find(map_id);
 
-  if (kills > s.best_match_kills) {
-    s.best_match_kills = kills;
-    s.best_match_kills_map = map_name;
-  }
-
-  const std::optional<std::string_view> my_team = common::find_text(*me, "teamId");
-  int64_t most_team_kills = 0;
-  for (const json::value& p : players) {
-    const json::object& mate = object_of(p);
-    if (common::find_text(mate, "teamId") != my_team) continue;
-    most_team_kills =
-        std::max(most_team_kills, common::get_int(common::get_object(mate, "stats"), "kills"));
-  }
-  if (kills >= most_team_kills) ++s.top_fragger_matches;
-
-  // The result needs the player's own team entry; without a team there is none to find.
-  match_result result = match_result::unknown;
-  if (my_team) {
-    for (const json::value& t : common::get_array(*match, "teams")) {
-      const json::object& team = object_of(t);
-      if (common::find_text(team, "teamId") != my_team) continue;
-      result = common::get_bool(team, "won") ? match_result::won : match_result::lost;
-      break;
-    }
-  }
+  s.add_kill_ranking(*me, players, map_name);
+  const match_result result = result_of(*match, *me);
   const int64_t length_ms = common::get_int(info, "gameLengthMillis");
-  if (result != match_result::unknown) {
-    const bool won = result == match_result::won;
-    ++(won ? s.wins : s.losses);
-    s.results.push_back(won);
-    if (map_name) add_result(s.map_stats, *map_name, won);
-    if (won && length_ms != 0) {
-      const int64_t seconds = seconds_of(length_ms);
-      if (!s.fastest_win_seconds || *s.fastest_win_seconds > seconds) {
-        s.fastest_win_seconds = seconds;
-        s.fastest_win_map = map_name;
-      }
-    }
-  }
+  s.count_result(result, length_ms, map_name);
 
   if (const int64_t start_ms = common::get_int(info, "gameStartMillis");
       start_ms != 0 && start_ms >= -LATEST_START_MS && start_ms <= LATEST_START_MS) {
     s.add_start_time(start_ms, result, map_name);
   }
 
-  const std::optional<std::string> team = owned(my_team);
+  const std::optional<std::string> team = owned(common::find_text(*me, "teamId"));
   const round_score score = run_round_pass(
       s.rounds, {*match, s.puuid, team, map_name, result, s.lookups.weapons, calibration});
-
-  if (length_ms != 0) {
-    const int64_t seconds = seconds_of(length_ms);
-    s.total_playtime_seconds += seconds;
-    if (!s.longest_match_seconds || *s.longest_match_seconds < seconds) {
-      s.longest_match_seconds = seconds;
-      s.longest_match_map = map_name;
-      s.longest_match_score = std::to_string(score.own) + ":" + std::to_string(score.enemy);
-      s.longest_match_won = result == match_result::unknown
-                                ? json::value(nullptr)
-                                : json::value(result == match_result::won);
-    }
-  }
+  s.add_match_length(length_ms, result, score, map_name);
 }
 
 json::object match_stats_accumulator::state::record() const {
@@ -422,41 +460,39 @@ json::object match_stats_accumulator::state::record() const {
   return o;
 }
 
-json::object match_stats_accumulator::finish() {
-  const state& s = *state_;
-  // Every key is placed in its final order first; the summaries then overwrite their values.
-  json::object o = s.record();
+namespace {
 
-  if (!s.day_counts.empty()) {
-    const auto busiest =
-        std::max_element(s.day_counts.begin(), s.day_counts.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; });
-    o["busiest_day_count"] = busiest->second;
-    o["busiest_day_date"] = busiest->first;
-  }
+// Step 5a: the date with the most matches, the first counted on a tie.
+void set_busiest_day(json::object& o,
+                     const std::vector<std::pair<std::string, int64_t>>& day_counts) {
+  if (day_counts.empty()) return;
+  const auto busiest =
+      std::max_element(day_counts.begin(), day_counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  o["busiest_day_count"] = busiest->second;
+  o["busiest_day_date"] = busiest->first;
+}
 
-  const roam_result roam = roam_index(s.rounds.heatmap_points);
-  if (roam.index) {
-    o["roam_index"] = *roam.index;
-    o["roam_sample"] = roam.sample;
-  }
-
-  if (!s.agent_list.empty()) {
-    size_t best = 0, run = 0;
-    const std::string* best_name = nullptr;
-    for (size_t i = 0; i < s.agent_list.size(); ++i) {
-      run = i > 0 && s.agent_list[i] == s.agent_list[i - 1] ? run + 1 : 1;
-      if (run > best) {
-        best = run;
-        best_name = &s.agent_list[i];
-      }
+// Step 5c: the longest run of one agent, the first of equal runs.
+void set_agent_streak(json::object& o, const std::vector<std::string>& agent_list) {
+  if (agent_list.empty()) return;
+  size_t best = 0, run = 0;
+  const std::string* best_name = nullptr;
+  for (size_t i = 0; i < agent_list.size(); ++i) {
+    run = i > 0 && agent_list[i] == agent_list[i - 1] ? run + 1 : 1;
+    if (run > best) {
+      best = run;
+      best_name = &agent_list[i];
     }
-    o["max_agent_streak"] = static_cast<int64_t>(best);
-    o["max_agent_streak_name"] = *best_name;
   }
+  o["max_agent_streak"] = static_cast<int64_t>(best);
+  o["max_agent_streak_name"] = *best_name;
+}
 
+// Step 5d.
+void set_result_streaks(json::object& o, const std::vector<bool>& results) {
   int64_t win_run = 0, loss_run = 0, longest_wins = 0, longest_losses = 0;
-  for (bool won : s.results) {
+  for (bool won : results) {
     win_run = won ? win_run + 1 : 0;
     loss_run = won ? 0 : loss_run + 1;
     longest_wins = std::max(longest_wins, win_run);
@@ -464,29 +500,37 @@ json::object match_stats_accumulator::finish() {
   }
   o["longest_win_streak"] = longest_wins;
   o["longest_loss_streak"] = longest_losses;
+}
 
+// Step 5e.
+void set_first_matches(json::object& o,
+                       const std::unordered_map<std::string, first_match>& first_of_day) {
   int64_t first_wins = 0, first_losses = 0;
-  for (const auto& [date, first] : s.first_of_day) ++(first.won ? first_wins : first_losses);
+  for (const auto& [date, first] : first_of_day) ++(first.won ? first_wins : first_losses);
   o["first_match_wins"] = first_wins;
   o["first_match_losses"] = first_losses;
+}
 
-  if (s.start_times.size() >= 2) {
-    std::vector<int64_t> times = s.start_times;
-    std::sort(times.begin(), times.end());
-    size_t gap_at = 1;
-    for (size_t i = 2; i < times.size(); ++i) {
-      if (times[i] - times[i - 1] > times[gap_at] - times[gap_at - 1]) gap_at = i;
-    }
-    const int64_t gap = times[gap_at] - times[gap_at - 1];
-    o["longest_gap_days"] = common::round_to(static_cast<double>(gap) / MS_PER_DAY, 1);
-    if (gap > 0) {
-      o["longest_gap_before"] = common::format_date_de(common::to_local_ms(times[gap_at - 1]));
-      o["longest_gap_after"] = common::format_date_de(common::to_local_ms(times[gap_at]));
-    }
+// Step 5f: the largest gap between neighbouring start times, the earliest of equal gaps.
+void set_longest_gap(json::object& o, std::vector<int64_t> times) {
+  if (times.size() < 2) return;
+  std::sort(times.begin(), times.end());
+  size_t gap_at = 1;
+  for (size_t i = 2; i < times.size(); ++i) {
+    if (times[i] - times[i - 1] > times[gap_at] - times[gap_at - 1]) gap_at = i;
   }
+  const int64_t gap = times[gap_at] - times[gap_at - 1];
+  o["longest_gap_days"] = common::round_to(static_cast<double>(gap) / MS_PER_DAY, 1);
+  if (gap > 0) {
+    o["longest_gap_before"] = common::format_date_de(common::to_local_ms(times[gap_at - 1]));
+    o["longest_gap_after"] = common::format_date_de(common::to_local_ms(times[gap_at]));
+  }
+}
 
+// Step 5h: players met at least twice, most often first, then most often together.
+json::array recurring_list(const std::vector<std::pair<std::string, recurring_player>>& all) {
   std::vector<const std::pair<std::string, recurring_player>*> met;
-  for (const auto& entry : s.recurring) {
+  for (const auto& entry : all) {
     if (entry.second.together + entry.second.against >= 2) met.push_back(&entry);
   }
   std::stable_sort(met.begin(), met.end(), [](const auto* a, const auto* b) {
@@ -505,8 +549,25 @@ json::object match_stats_accumulator::finish() {
     entry["total"] = p.together + p.against;
     recurring.push_back(std::move(entry));
   }
-  o["recurring_players"] = std::move(recurring);
+  return recurring;
+}
 
+}  // namespace
+
+json::object match_stats_accumulator::finish() {
+  const state& s = *state_;
+  // Every key is placed in its final order first; the summaries then overwrite their values.
+  json::object o = s.record();
+  set_busiest_day(o, s.day_counts);
+  if (const roam_result roam = roam_index(s.rounds.heatmap_points); roam.index) {
+    o["roam_index"] = *roam.index;
+    o["roam_sample"] = roam.sample;
+  }
+  set_agent_streak(o, s.agent_list);
+  set_result_streaks(o, s.results);
+  set_first_matches(o, s.first_of_day);
+  set_longest_gap(o, s.start_times);
+  o["recurring_players"] = recurring_list(s.recurring);
   o["heatmap_map_images"] = heatmap_map_images(s.rounds.heatmap_points, s.lookups.calibration);
   return o;
 }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/buy_class.h"
 #include "common/json.h"
 #include "common/text.h"
 
@@ -18,8 +19,6 @@ constexpr int64_t SECOND_HALF = 12;
 constexpr int64_t OVERTIME = 24;
 constexpr int64_t ACE_KILLS = 5;
 constexpr int64_t COMEBACK_DEFICIT = 5;
-constexpr int64_t SEMI_BUY_FROM = 2000;
-constexpr int64_t FULL_BUY_FROM = 3900;
 // The roundResult of the rounds a surrender gave away.
 constexpr std::string_view SURRENDERED = "Surrendered";
 
@@ -187,8 +186,8 @@ struct team_map {
   }
 };
 
-std::vector<std::string_view> sides_of(const json::object& match, const team_map& teams,
-                                       const std::optional<std::string>& team) {
+std::vector<std::string_view> plant_sides_of(const json::object& match, const team_map& teams,
+                                             const std::optional<std::string>& team) {
   const json::array& rounds = common::get_array(match, "roundResults");
 
   // The first plant of regulation time by a known player tells who attacked first.
@@ -261,148 +260,179 @@ int64_t played_rounds(const json::object& match) {
   return played;
 }
 
-std::vector<std::string_view> round_sides(const json::object& match,
+std::vector<std::string_view> plant_sides(const json::object& match,
                                           const std::optional<std::string>& team) {
-  return sides_of(match, team_map(match), team);
+  return plant_sides_of(match, team_map(match), team);
 }
 
-round_score run_round_pass(round_figures& f, const round_pass_input& in) {
-  const team_map teams(in.match);
-  const std::vector<std::string_view> sides = sides_of(in.match, teams, in.team);
-  const std::string_view me = in.puuid;
-  // Points need both the calibration and the name the map's points are filed under.
-  const bool collect_points = in.calibration != nullptr && in.map_name.has_value();
-  const std::string kill_label = collect_points ? debug_label(in.map_name, "Kill") : "";
-  const std::string death_label = collect_points ? debug_label(in.map_name, "Tod") : "";
+namespace {
 
+// What every round of one match's pass reads besides the round itself.
+struct match_pass {
+  const round_pass_input& in;
+  const team_map teams;
+  const std::vector<std::string_view> sides;
+  const std::string_view me;
+  // Points need both the calibration and the name the map's points are filed under.
+  const bool collect_points;
+  const std::string kill_label;
+  const std::string death_label;
+
+  explicit match_pass(const round_pass_input& input)
+      : in(input),
+        teams(input.match),
+        sides(plant_sides_of(input.match, teams, input.team)),
+        me(input.puuid),
+        collect_points(input.calibration != nullptr && input.map_name.has_value()),
+        kill_label(collect_points ? debug_label(input.map_name, "Kill") : ""),
+        death_label(collect_points ? debug_label(input.map_name, "Tod") : "") {}
+};
+
+// Step 3b: the rounds as the teams count them, and the largest deficit on the way.
+struct score_course {
   round_score score;
   int64_t largest_deficit = 0;
-  size_t round_index = 0;
-  std::vector<stats_view> player_stats;
-  for (const json::value& r : common::get_array(in.match, "roundResults")) {
-    const round_view round = read_round(r);
-    const std::string_view side = sides[round_index++];
 
-    // Score course.
-    if (in.team && round.winning_team && !round.winning_team->empty()) {
-      (*round.winning_team == *in.team ? score.own : score.enemy) += 1;
-      largest_deficit = std::max(largest_deficit, score.enemy - score.own);
-    }
-    // A round given away was never played: it adds to the score as the teams count it, and to
-    // nothing else.
-    if (round.surrendered) continue;
+  void add(const round_view& round, const std::optional<std::string>& team) {
+    if (!team || !round.winning_team || round.winning_team->empty()) return;
+    (*round.winning_team == *team ? score.own : score.enemy) += 1;
+    largest_deficit = std::max(largest_deficit, score.enemy - score.own);
+  }
+};
 
-    // Spike.
-    const bool planted = !me.empty() && round.planter == me;
-    const bool defused = !me.empty() && round.defuser == me;
-    if (planted && !round.plant_site.empty()) bump(f.plant_site_counts, round.plant_site);
-    if (planted || defused) ++f.spike_interaction_rounds;
-    if (defused) ++f.defuses;
+// Step 3c.
+void count_spike(round_figures& f, const round_view& round, std::string_view me) {
+  const bool planted = !me.empty() && round.planter == me;
+  const bool defused = !me.empty() && round.defuser == me;
+  if (planted && !round.plant_site.empty()) bump(f.plant_site_counts, round.plant_site);
+  if (planted || defused) ++f.spike_interaction_rounds;
+  if (defused) ++f.defuses;
+}
 
-    // Every kill of the round: the opening duel and the player's deaths. The first kill with the
-    // smallest roundTime wins a tie, so the walk keeps playerStats order, then kills order.
-    player_stats.clear();
-    for (const json::value& s : *round.player_stats) player_stats.push_back(read_stats(s));
-    bool has_kill_data = false;
-    std::optional<int64_t> earliest_time;
-    std::string_view earliest_victim, earliest_killer;
-    for (const stats_view& stats : player_stats) {
-      for (const json::value& k : *stats.kills) {
-        const kill_view kill = read_kill(k);
-        has_kill_data = true;
-        if (kill.round_time && (!earliest_time || *kill.round_time < *earliest_time)) {
-          earliest_time = kill.round_time;
-          earliest_victim = kill.victim;
-          earliest_killer = kill.killer;
-        }
-        if (me.empty() || kill.victim != me) continue;
-        if (kill.round_time) {
-          f.death_time_total_ms += *kill.round_time;
-          ++f.death_rounds_count;
-        }
-        if (!collect_points || kill.victim_location->empty()) continue;
-        if (auto point = world_to_map_coords(common::get_double(*kill.victim_location, "x"),
-                                             common::get_double(*kill.victim_location, "y"),
-                                             *in.calibration, death_label)) {
-          add_death_point(f.heatmap_points, *in.map_name, *point, side);
-        }
+// Step 3d: every kill of the round, for the opening duel and the player's deaths. The first kill
+// with the smallest roundTime wins a tie, so the walk keeps playerStats order, then kills order.
+void count_opening_and_deaths(round_figures& f, const match_pass& pass,
+                              const std::vector<stats_view>& player_stats, std::string_view side) {
+  const std::string_view me = pass.me;
+  bool has_kill_data = false;
+  std::optional<int64_t> earliest_time;
+  std::string_view earliest_victim, earliest_killer;
+  for (const stats_view& stats : player_stats) {
+    for (const json::value& k : *stats.kills) {
+      const kill_view kill = read_kill(k);
+      has_kill_data = true;
+      if (kill.round_time && (!earliest_time || *kill.round_time < *earliest_time)) {
+        earliest_time = kill.round_time;
+        earliest_victim = kill.victim;
+        earliest_killer = kill.killer;
       }
-    }
-    if (has_kill_data) {
-      ++f.rounds_with_death_data;
-      if (earliest_time && !me.empty()) {
-        if (earliest_victim == me) ++f.first_death_rounds;
-        if (earliest_killer == me) ++f.opening_kills;
+      if (me.empty() || kill.victim != me) continue;
+      if (kill.round_time) {
+        f.death_time_total_ms += *kill.round_time;
+        ++f.death_rounds_count;
       }
-    }
-
-    // The player's own entries: hits, kills by kind and weapon, the first own kill.
-    int64_t round_kills = 0;
-    std::optional<int64_t> first_own_kill;
-    for (const stats_view& stats : player_stats) {
-      if (me.empty() || stats.subject != me) continue;
-      for (const json::value& d : *stats.damage) {
-        f.headshots += common::get_int(d, "headshots");
-        f.bodyshots += common::get_int(d, "bodyshots");
-        f.legshots += common::get_int(d, "legshots");
+      if (!pass.collect_points || kill.victim_location->empty()) continue;
+      if (auto point = world_to_map_coords(common::get_double(*kill.victim_location, "x"),
+                                           common::get_double(*kill.victim_location, "y"),
+                                           *pass.in.calibration, pass.death_label)) {
+        add_death_point(f.heatmap_points, *pass.in.map_name, *point, side);
       }
-      for (const json::value& k : *stats.kills) {
-        const kill_view kill = read_kill(k);
-        ++round_kills;
-        if (kill.round_time && (!first_own_kill || *kill.round_time < *first_own_kill)) {
-          first_own_kill = kill.round_time;
-        }
-        const std::string_view type = text(*kill.finishing_damage, "damageType");
-        const std::string_view item = text(*kill.finishing_damage, "damageItem");
-        const std::string* weapon = nullptr;
-        if (type == "Weapon") {
-          ++f.weapon_kills;
-          if (auto it = in.weapons.find(common::to_lower_ascii(item)); it != in.weapons.end()) {
-            weapon = &it->second;
-            bump(f.weapon_kill_counts, *weapon);
-          }
-        } else if (type == "Ability") {
-          ++f.ability_kills;
-        } else if (type == "Melee") {
-          ++f.melee_kills;
-        }
-        if (!collect_points) continue;
-        const json::object* location = player_location(*kill.player_locations, me);
-        if (location == nullptr) continue;
-        if (auto point = world_to_map_coords(common::get_double(*location, "x"),
-                                             common::get_double(*location, "y"), *in.calibration,
-                                             kill_label)) {
-          add_kill_point(f.heatmap_points, *in.map_name, *point, side,
-                         weapon != nullptr ? *weapon : weapon_label(type, item, in.weapons));
-        }
-      }
-    }
-    if (round_kills >= ACE_KILLS) ++f.ace_count;
-    if (first_own_kill) {
-      f.reaction_time_total_ms += *first_own_kill;
-      ++f.reaction_time_count;
-    }
-
-    // Buy class from the player's first economy entry.
-    for (const json::value& e : *round.player_economies) {
-      const json::object& economy = object_of(e);
-      if (me.empty() || text(economy, "subject") != me) continue;
-      const int64_t value = common::get_int(economy, "loadoutValue");
-      if (value < SEMI_BUY_FROM) {
-        ++f.eco_rounds;
-      } else if (value < FULL_BUY_FROM) {
-        ++f.semi_buy_rounds;
-      } else {
-        ++f.full_buy_rounds;
-      }
-      break;
     }
   }
+  if (has_kill_data) {
+    ++f.rounds_with_death_data;
+    if (earliest_time && !me.empty()) {
+      if (earliest_victim == me) ++f.first_death_rounds;
+      if (earliest_killer == me) ++f.opening_kills;
+    }
+  }
+}
 
-  if (in.result == match_result::won && largest_deficit >= COMEBACK_DEFICIT) {
+// Step 3e for one kill of the player: its kind and weapon, and its heatmap point.
+void count_own_kill(round_figures& f, const match_pass& pass, const kill_view& kill,
+                    std::string_view side) {
+  const std::string_view type = text(*kill.finishing_damage, "damageType");
+  const std::string_view item = text(*kill.finishing_damage, "damageItem");
+  const weapon_catalog& weapons = pass.in.weapons;
+  const std::string* weapon = nullptr;
+  if (type == "Weapon") {
+    ++f.weapon_kills;
+    if (auto it = weapons.find(common::to_lower_ascii(item)); it != weapons.end()) {
+      weapon = &it->second;
+      bump(f.weapon_kill_counts, *weapon);
+    }
+  } else if (type == "Ability") {
+    ++f.ability_kills;
+  } else if (type == "Melee") {
+    ++f.melee_kills;
+  }
+  if (!pass.collect_points) return;
+  const json::object* location = player_location(*kill.player_locations, pass.me);
+  if (location == nullptr) return;
+  if (auto point = world_to_map_coords(common::get_double(*location, "x"),
+                                       common::get_double(*location, "y"), *pass.in.calibration,
+                                       pass.kill_label)) {
+    add_kill_point(f.heatmap_points, *pass.in.map_name, *point, side,
+                   weapon != nullptr ? *weapon : weapon_label(type, item, weapons));
+  }
+}
+
+// Steps 3e to 3g: the player's own entries, with hits, kills, the ace and the first own kill.
+void count_own_entries(round_figures& f, const match_pass& pass,
+                       const std::vector<stats_view>& player_stats, std::string_view side) {
+  int64_t round_kills = 0;
+  std::optional<int64_t> first_own_kill;
+  for (const stats_view& stats : player_stats) {
+    if (pass.me.empty() || stats.subject != pass.me) continue;
+    for (const json::value& d : *stats.damage) {
+      f.headshots += common::get_int(d, "headshots");
+      f.bodyshots += common::get_int(d, "bodyshots");
+      f.legshots += common::get_int(d, "legshots");
+    }
+    for (const json::value& k : *stats.kills) {
+      const kill_view kill = read_kill(k);
+      ++round_kills;
+      if (kill.round_time && (!first_own_kill || *kill.round_time < *first_own_kill)) {
+        first_own_kill = kill.round_time;
+      }
+      count_own_kill(f, pass, kill, side);
+    }
+  }
+  if (round_kills >= ACE_KILLS) ++f.ace_count;
+  if (first_own_kill) {
+    f.reaction_time_total_ms += *first_own_kill;
+    ++f.reaction_time_count;
+  }
+}
+
+// Step 3h: the buy class of the player's first economy entry.
+void count_buy_class(round_figures& f, const round_view& round, std::string_view me) {
+  if (me.empty()) return;
+  for (const json::value& e : *round.player_economies) {
+    const json::object& economy = object_of(e);
+    if (text(economy, "subject") != me) continue;
+    switch (common::buy_class_of(common::get_int(economy, "loadoutValue"))) {
+      case common::buy_class::eco:
+        ++f.eco_rounds;
+        break;
+      case common::buy_class::semi:
+        ++f.semi_buy_rounds;
+        break;
+      case common::buy_class::full:
+        ++f.full_buy_rounds;
+        break;
+    }
+    return;
+  }
+}
+
+// Step 4: comeback, blowout and overtime, on the rounds as counted in step 3b.
+void count_match_end(round_figures& f, const round_pass_input& in, const score_course& course) {
+  const round_score& score = course.score;
+  if (in.result == match_result::won && course.largest_deficit >= COMEBACK_DEFICIT) {
     ++f.comeback_wins;
-    if (largest_deficit > f.biggest_comeback_deficit) {
-      f.biggest_comeback_deficit = largest_deficit;
+    if (course.largest_deficit > f.biggest_comeback_deficit) {
+      f.biggest_comeback_deficit = course.largest_deficit;
       f.biggest_comeback_map = in.map_name;
     }
   }
@@ -414,7 +444,32 @@ round_score run_round_pass(round_figures& f, const round_pass_input& in) {
     }
     if (score.own >= 12 && score.enemy >= 12) ++f.overtime_matches;
   }
-  return score;
+}
+
+}  // namespace
+
+round_score run_round_pass(round_figures& f, const round_pass_input& in) {
+  const match_pass pass(in);
+  score_course course;
+  size_t round_index = 0;
+  std::vector<stats_view> player_stats;
+  for (const json::value& r : common::get_array(in.match, "roundResults")) {
+    const round_view round = read_round(r);
+    const std::string_view side = pass.sides[round_index++];
+    course.add(round, in.team);
+    // A round given away was never played: it adds to the score as the teams count it, and to
+    // nothing else.
+    if (round.surrendered) continue;
+
+    count_spike(f, round, pass.me);
+    player_stats.clear();
+    for (const json::value& s : *round.player_stats) player_stats.push_back(read_stats(s));
+    count_opening_and_deaths(f, pass, player_stats, side);
+    count_own_entries(f, pass, player_stats, side);
+    count_buy_class(f, round, pass.me);
+  }
+  count_match_end(f, in, course);
+  return course.score;
 }
 
 }  // namespace export_inventory

@@ -80,13 +80,15 @@ struct round_score {
 // The entries of `roundResults` that were played: all but those a surrender gave away.
 int64_t played_rounds(const boost::json::object& match);
 
-// The side of the player ("attack", "defense" or "unknown") in each round, in document order.
+// The side of the player ("attack", "defense" or "unknown") in each round, in document order,
+// taken from the plants. (The coach's analysis names sides by another rule: the first half's
+// attackers and the swaps after it; the two differ on purpose, see zelvo_analytics.)
 // Rounds are numbered by `roundNum` from 0: 0-11 first half, 12-23 second half, 24+ overtime. A
 // round with a plant by a known player takes its side from the planter's team; other rounds of
 // regulation time follow from the first-half attackers, known from the first plant of regulation
 // time (a plant in the second half names the only other team); overtime rounds without a plant
 // are "unknown".
-std::vector<std::string_view> round_sides(const boost::json::object& match,
+std::vector<std::string_view> plant_sides(const boost::json::object& match,
                                           const std::optional<std::string>& team);
 
 // Runs the pass over `in.match` and adds its figures to `figures`. Returns the score as counted.

@@ -71,7 +71,7 @@ TEST_P(RoundSides, FollowPlantsAndHalves) {
     rounds.push_back(std::move(r));
   }
   std::string letters;
-  for (std::string_view side : round_sides(match_of(std::move(rounds)), RED)) {
+  for (std::string_view side : plant_sides(match_of(std::move(rounds)), RED)) {
     letters += side == "attack" ? 'A' : side == "defense" ? 'D' : '?';
   }
   EXPECT_EQ(letters, c.expected);
