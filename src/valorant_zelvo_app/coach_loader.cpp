@@ -17,7 +17,7 @@ coach_module load_coach() {
   };
   coach.forget_player = [](std::string_view puuid, const std::function<void()>& before_commit) {
     zelvo_coach::sqlite_connection con = zelvo_coach::_db();
-    const int64_t removed = zelvo_coach::_forget_player(con, puuid);
+    const int64_t removed = zelvo_coach::forget_player(con, puuid);
     before_commit();
     con.commit();
     return removed;

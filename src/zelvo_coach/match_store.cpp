@@ -257,7 +257,7 @@ int64_t _count_matches(const sqlite_connection& con, std::string_view puuid) {
   return q.step() ? q.column_int(0) : 0;
 }
 
-int64_t _forget_player(sqlite_connection& con, std::string_view puuid) {
+int64_t forget_player(sqlite_connection& con, std::string_view puuid) {
   con.begin_write();
   sqlite_statement q(con, "DELETE FROM matches WHERE puuid = ?");
   q.bind(1, puuid);

@@ -127,7 +127,7 @@ int64_t _count_matches(const sqlite_connection& con, std::string_view puuid);
 // Deletes every row of `puuid` inside a write transaction (begin_write) that the caller commits,
 // so that forgetting an account can keep or drop its rows together with its other files. Returns
 // the number of rows deleted. Throws sqlite_error.
-int64_t _forget_player(sqlite_connection& con, std::string_view puuid);
+int64_t forget_player(sqlite_connection& con, std::string_view puuid);
 
 // One analysed match as it is written to `matches`.
 struct match_row {
