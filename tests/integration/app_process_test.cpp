@@ -1,5 +1,6 @@
-// The program as a player runs it: build/bin/valorant_zelvo_app started as a process against the
-// emulator, without a browser; the test plays the page over the bridge.
+// The program as a player runs it: build/bin/valorant_zelvo_app (and the demo,
+// build/bin/valorant_zelvo_demo) started as a process against the emulator, without a browser;
+// the test plays the page over the bridge.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ const std::string PNG_B64 = common::base64_encode(std::string("\x89PNG\r\n\x1a\n
 class app_process {
  public:
   app_process(const fs::path& dir, const std::string& stdin_text,
-              std::vector<std::string> args = {})
+              std::vector<std::string> args = {},
+              const std::string& executable = "valorant_zelvo_app")
       : dir_(dir) {
     common::write_file_atomic(dir_ / "stdin.txt", stdin_text);
     posix_spawn_file_actions_t actions;
@@ -60,7 +62,7 @@ class app_process {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = std::string(ZELVO_BIN_DIR) + "/valorant_zelvo_app";
+    std::string program = std::string(ZELVO_BIN_DIR) + "/" + executable;
     std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -540,6 +542,28 @@ TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
 
 }  // namespace
 
+// The program takes no arguments; the demo is a program of its own, which `--demo` names.
+TEST_F(AppProcess, ArgumentsAreRefusedAndTheDemoFlagNamesTheDemoProgram) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--demo"},
+       "Der Demo-Modus ist ein eigenes Programm: valorant_zelvo_demo (im Build-Ordner neben "
+       "valorant_zelvo_app; bash scripts/run.sh startet es, wenn kein Riot Client laeuft).\n"},
+      {{"--demo", "x"}, "Aufruf: valorant_zelvo_app\n"},
+      {{"--help"}, "Aufruf: valorant_zelvo_app\n"},
+  };
+  for (const auto& c : cases) {
+    app_process app(run_dir, "", c.args);
+    ASSERT_TRUE(app.started());
+    std::optional<int> status = app.exited(20s);
+    ASSERT_TRUE(status) << app.out();
+    EXPECT_EQ(*status, 2) << c.args[0];
+    EXPECT_EQ(app.out(), c.out);
+  }
+}
+
 TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   const fs::path tmp = home.root.path() / "tmp";
   fs::create_directories(tmp);
@@ -549,7 +573,7 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   common::write_file_atomic(browser_script, "#!/bin/sh\nprintf '%s %s\\n' \"$HOME\" \"$1\" >> '" +
                                                 opened.string() + "'\n");
   ::chmod(browser_script.c_str(), 0755);
-  app_process app(run_dir, "", {"--demo"});
+  app_process app(run_dir, "", {}, "valorant_zelvo_demo");
   ASSERT_TRUE(app.started());
   std::optional<int> port = app.wait_for_port(60s);
   ASSERT_TRUE(port) << app.out() << app.err();
