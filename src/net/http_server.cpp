@@ -2,7 +2,8 @@
 // it to the handler, wait out the answer's delay if any, write the answer, and read the next one
 // while the connection is kept alive. The server speaks plain HTTP only: the one HTTPS listener
 // of ours (the emulator's stand-in for the Riot Client's local API) puts its own TLS front before
-// a server of this kind, so the programs built on this library link no TLS.
+// a server of this kind, so the programs built on this library link no TLS. The loop is still a
+// template over its session class, of which plain_session is the one instance.
 //
 // A WebSocket upgrade is taken over in on_read(), before the request reaches the handler: the
 // upgrade handler decides, and an accepted connection leaves this session for a WebSocket

@@ -564,7 +564,9 @@ TEST_F(AppProcess, ArgumentsAreRefusedAndTheDemoFlagNamesTheDemoProgram) {
   }
 }
 
-TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
+// The demo's temporary folder (world, data folder, lockfile) goes with the program, whether it
+// ends by Ctrl+C or because the page's bridge closed.
+TEST_F(AppProcess, DemoLeavesNoFilesBehindHoweverItEnds) {
   const fs::path tmp = home.root.path() / "tmp";
   fs::create_directories(tmp);
   test_support::scoped_env tmpdir("TMPDIR", tmp.string());
@@ -573,24 +575,33 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   common::write_file_atomic(browser_script, "#!/bin/sh\nprintf '%s %s\\n' \"$HOME\" \"$1\" >> '" +
                                                 opened.string() + "'\n");
   ::chmod(browser_script.c_str(), 0755);
-  app_process app(run_dir, "", {}, "valorant_zelvo_demo");
-  ASSERT_TRUE(app.started());
-  std::optional<int> port = app.wait_for_port(60s);
-  ASSERT_TRUE(port) << app.out() << app.err();
-  EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its data folder and its lockfile
-  // The demo keeps its files apart without touching the home folder that the browser and the
-  // save dialogs see (a file saved into the demo's folder would vanish with it).
-  page p;
-  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
-  EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
-                         json::object{{"success", true}}));
-  for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(common::read_file(opened), home.home.string() + " https://playvalorant.com/\n");
-  app.interrupt();
-  std::optional<int> status = app.exited(20s);
-  ASSERT_TRUE(status) << app.out();
-  EXPECT_EQ(*status, 130);
-  EXPECT_TRUE(fs::is_empty(tmp));
+  for (const bool interrupted : {true, false}) {
+    SCOPED_TRACE(interrupted ? "Ctrl+C" : "bridge closed");
+    std::error_code ec;
+    fs::remove(opened, ec);
+    app_process app(run_dir, "", {}, "valorant_zelvo_demo");
+    ASSERT_TRUE(app.started());
+    std::optional<int> port = app.wait_for_port(60s);
+    ASSERT_TRUE(port) << app.out() << app.err();
+    EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its data folder and its lockfile
+    // The demo keeps its files apart without touching the home folder that the browser and the
+    // save dialogs see (a file saved into the demo's folder would vanish with it).
+    page p;
+    ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+    EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
+                           json::object{{"success", true}}));
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(common::read_file(opened), home.home.string() + " https://playvalorant.com/\n");
+    if (interrupted) {
+      app.interrupt();
+    } else {
+      EXPECT_TRUE(p.close());
+    }
+    std::optional<int> status = app.exited(20s);
+    ASSERT_TRUE(status) << app.out();
+    EXPECT_EQ(*status, interrupted ? 130 : 0);
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
 }
 
 namespace {
