@@ -197,11 +197,11 @@ def write_manifest(home, answers, snapshot_file, folder, manifest):
 NO_SUCH_OPERATION = "bench_no_such_operation"
 
 
-def bridge_round_trips(app_binary, root, first_port, op, rounds_single, rounds_burst, burst):
+def bridge_round_trips(demo_binary, root, first_port, op, rounds_single, rounds_burst, burst):
     tmp = new_home(root, "bridge-tmp")
     env = dict(os.environ, ZELVO_NO_BROWSER="1", ZELVO_FIRST_PORT=str(first_port), TMPDIR=tmp,
                HOME=new_home(root, "bridge-home"), TZ="UTC")
-    proc = subprocess.Popen([app_binary, "--demo"], cwd=tmp, env=env, stdin=subprocess.PIPE,
+    proc = subprocess.Popen([demo_binary], cwd=tmp, env=env, stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     address = None
     for line in proc.stdout:
@@ -410,14 +410,14 @@ def main():
 
         # 7: bridge round trips.
         print("bridge ...", file=sys.stderr, flush=True)
-        single, bursts = bridge_round_trips(exe("valorant_zelvo_app"), root, a.first_port,
+        single, bursts = bridge_round_trips(exe("valorant_zelvo_demo"), root, a.first_port,
                                             "check_for_update", 60 * a.repeat, 4 * a.repeat, 50)
         row(7, "bridge check_for_update, 1 call: median / p99",
             f"{ms(median(single))} / {ms(percentile(single, 99))}")
         row(7, "bridge, 50 concurrent calls: median / p99",
             f"{ms(median(bursts))} / {ms(percentile(bursts, 99))}", "p99 <= 20 ms",
             percentile(bursts, 99) <= 0.020)
-        single, bursts = bridge_round_trips(exe("valorant_zelvo_app"), root, a.first_port,
+        single, bursts = bridge_round_trips(exe("valorant_zelvo_demo"), root, a.first_port,
                                             NO_SUCH_OPERATION, 60 * a.repeat, 4 * a.repeat, 50)
         row(7, "bridge alone (unknown operation), 1 call: median / p99",
             f"{ms(median(single))} / {ms(percentile(single, 99))}")

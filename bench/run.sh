@@ -11,7 +11,7 @@ start=$(date +%s)
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=ON -DZELVO_BUILD_BENCH=ON \
   >/dev/null
 cmake --build build-release -j"${ZELVO_JOBS:-$(bash scripts/jobs.sh)}" \
-  --target export_inventory_cli zelvo_emulator valorant_zelvo_app_exe \
+  --target export_inventory_cli zelvo_emulator valorant_zelvo_demo \
   zelvo_export_floor zelvo_bench_coach zelvo_bench_analyze zelvo_resources >/dev/null
 built=$(($(date +%s) - start))
 echo "release build: ${built} s" >&2

@@ -269,6 +269,12 @@ if [[ -z "$address" ]]; then
   cat "$logs/run.log" >&2
   exit 1
 fi
+# A clean system has no Riot Client: run.sh must have started the demo program.
+if ! grep -q '^Demo-Modus: Dienste laufen unter ' "$logs/run.log"; then
+  echo "run.sh did not start the demo (valorant_zelvo_demo):" >&2
+  cat "$logs/run.log" >&2
+  exit 1
+fi
 port=${address#http://localhost:}
 port=${port%%/*}
 # The secret of this start, which the bridge upgrade must carry (printed only in the address).

@@ -15,6 +15,8 @@ bash scripts/setup.sh
 # The sources keep the repository's .clang-format layout.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 bash scripts/build.sh
+# The shipped programs link no TLS library and hold no emulator code (the demo holds both).
+bash scripts/check-product-links.sh
 # The Windows-only sources compile with MinGW-w64 (the whole cross-build and its comparison
 # under Wine is `bash scripts/windows-build.sh --check`, see the README).
 bash scripts/windows-build.sh --sources

@@ -3,12 +3,12 @@
 # scripts/windows-deps.sh), cross-compiles valorant_zelvo_app.exe, export_inventory.exe and
 # zelvo_analytics.exe with MinGW-w64 into build-windows/, and packs the release zip
 # (the programs, web/ and bundled_images/) as build-windows/valorant-zelvo-<version>-windows-x64.zip.
+# The programs carry no OpenSSL (HTTPS through Schannel, SHA-1 and random numbers from CNG), and
+# the emulator and the demo, which need a TLS server, are not built for Windows at all.
 #
 #   scripts/windows-build.sh            build and pack
 #   scripts/windows-build.sh --check    then also run the Windows programs under Wine and compare
 #                                       them with the Linux build (scripts/windows-check.sh)
-#   ZELVO_WINDOWS_DEPS_NO_OPENSSL=1 scripts/windows-build.sh [--check]
-#                                       only the two command lines (no OpenSSL build, no zip)
 #   scripts/windows-build.sh --sources  only compile the platform's *_win32.cpp sources with the
 #                                       real build's flags (a quick check: no libraries are built)
 #
@@ -37,8 +37,6 @@ if [ "$mode" = --sources ]; then
 fi
 
 PREFIX=$(bash scripts/windows-deps.sh | tail -1)
-OPENSSL_PREFIX=
-[ -f "$PREFIX/openssl-prefix.txt" ] && OPENSSL_PREFIX=$(cat "$PREFIX/openssl-prefix.txt")
 
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 
@@ -46,21 +44,16 @@ start=$(date +%s)
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=ON -DZELVO_BUILD_TESTS=OFF -DZELVO_BUILD_BENCH=OFF \
   -DZELVO_BOOST_JSON_FROM_SOURCE=ON -DZELVO_BOOST_INCLUDE_DIR="$PREFIX/boost-include" \
-  -DZELVO_DEPS_PREFIX="$PREFIX" -DZELVO_OPENSSL_PREFIX="$OPENSSL_PREFIX" \
-  -DOPENSSL_ROOT_DIR="$OPENSSL_PREFIX" >/dev/null
-targets=(export_inventory_cli zelvo_analytics_cli)
-# Without OpenSSL (ZELVO_WINDOWS_DEPS_NO_OPENSSL=1) only the two command lines can be built.
-[ -n "$OPENSSL_PREFIX" ] && targets+=(valorant_zelvo_app_exe zelvo_resources)
+  -DZELVO_DEPS_PREFIX="$PREFIX" >/dev/null
+targets=(export_inventory_cli zelvo_analytics_cli valorant_zelvo_app_exe zelvo_resources)
 nice -n 10 cmake --build "$BUILD" -j"${ZELVO_WINDOWS_JOBS:-$(bash "$ROOT/scripts/jobs.sh")}" --target "${targets[@]}"
 echo "windows-build: ${targets[*]} gebaut in $(($(date +%s) - start)) s"
-if [ -z "$OPENSSL_PREFIX" ]; then
-  echo "windows-build: ohne OpenSSL kein valorant_zelvo_app.exe und kein Release-Zip"
-  [ "$mode" = --check ] && bash scripts/windows-check.sh
-  exit 0
-fi
+# No OpenSSL DLL among their imports and no emulator code in them.
+bash scripts/check-product-links.sh "$BUILD/bin"
 
 # The release: the three programs with the pages and the shipped images beside them (the
-# program's resource folder is its own folder).
+# program's resource folder is its own folder). No demo: the players have the Riot Client, and
+# the demo's emulator would bring OpenSSL back for its TLS listener.
 version=$(sed -n 's/^project(valorant_zelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=valorant-zelvo-$version-windows-x64
 stage=$BUILD/release/$name

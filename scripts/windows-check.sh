@@ -7,7 +7,7 @@
 #      written in text mode, so every line must end in CR LF there).
 #   2. zelvo_analytics.exe on match documents of the same world: the same table, byte for byte
 #      (again apart from CR LF), and the same German error line for a missing file.
-#   3. valorant_zelvo_app.exe (when built) and the Linux program, both without a browser: the
+#   3. valorant_zelvo_app.exe and the Linux program, both without a browser: the
 #      start page and the same calls over the bridge give the same answers
 #      (scripts/bridge_calls.py), and closing the bridge ends the program.
 # The Windows build must exist (scripts/windows-build.sh); the Linux programs are built here.
@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 WIN_BIN=$ROOT/build-windows/bin
-for exe in export_inventory.exe zelvo_analytics.exe; do
+for exe in export_inventory.exe zelvo_analytics.exe valorant_zelvo_app.exe; do
   [ -f "$WIN_BIN/$exe" ] || {
     echo "windows-check: $WIN_BIN/$exe fehlt (erst scripts/windows-build.sh)" >&2
     exit 1
@@ -196,40 +196,36 @@ cmp -s "$WORK/u-linux.txt" <(sed 's/\r$//' "$WORK/u-windows.txt") ||
 # bridge (the page's own WebSocket) must give the same answers: the snapshot (apart from
 # exported_at), the coach overview from the SQLite store, the update check, a refused link.
 # Closing the bridge must end the program.
-if [ -f "$WIN_BIN/valorant_zelvo_app.exe" ]; then
-  calls=(export_inventory_data '["eu"]' coach_get_overview '["eu"]' check_for_update '[]'
-    open_link '["file:///etc/passwd"]')
-  run_app() { # side port command...
-    local side=$1 port=$2
-    shift 2
-    (cd "$WORK/app-$side" && ZELVO_NO_BROWSER=1 ZELVO_FIRST_PORT=$port "$@" \
-      >stdout.txt 2>stderr.txt) &
-    local pid=$!
-    if ! python3 "$ROOT/scripts/bridge_calls.py" "$WORK/app-$side/stdout.txt" "${calls[@]}" >"$WORK/app-$side.json" \
-      2>"$WORK/app-$side.err"; then
-      fail "Brücke zum $side-Programm: $(tail -1 "$WORK/app-$side.err")"
-    fi
-    # The closed bridge ends the program; one still running after 30 s is a failure.
-    for _ in $(seq 300); do
-      kill -0 $pid 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 $pid 2>/dev/null; then
-      fail "$side-Programm lief nach dem Schließen der Brücke weiter"
-      kill $pid 2>/dev/null || true
-    fi
-  }
-  mkdir -p "$WORK/app-linux" "$WORK/app-windows"
-  cp -r "$WIN_BIN/valorant_zelvo_app.exe" "$WIN_BIN/web" "$WIN_BIN/bundled_images" "$WORK/app-windows/"
-  start=$(date +%s.%N)
-  ZELVO_DATA_DIR=$(winpath "$WORK/app-windows-data") run_app windows 18931 wine valorant_zelvo_app.exe
-  echo "windows-check: Programm unter Wine: $(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)") s"
-  LOCALAPPDATA=$LOCAL ZELVO_DATA_DIR=$WORK/app-linux-data run_app linux 18951 "$LIN_BIN/valorant_zelvo_app"
-  python3 "$ROOT/scripts/bridge_calls.py" --compare "$WORK/app-linux.json" "$WORK/app-windows.json" ||
-    failures=$((failures + 1))
-else
-  echo "windows-check: valorant_zelvo_app.exe nicht gebaut (ohne OpenSSL) – Programm nicht geprüft"
-fi
+calls=(export_inventory_data '["eu"]' coach_get_overview '["eu"]' check_for_update '[]'
+  open_link '["file:///etc/passwd"]')
+run_app() { # side port command...
+  local side=$1 port=$2
+  shift 2
+  (cd "$WORK/app-$side" && ZELVO_NO_BROWSER=1 ZELVO_FIRST_PORT=$port "$@" \
+    >stdout.txt 2>stderr.txt) &
+  local pid=$!
+  if ! python3 "$ROOT/scripts/bridge_calls.py" "$WORK/app-$side/stdout.txt" "${calls[@]}" >"$WORK/app-$side.json" \
+    2>"$WORK/app-$side.err"; then
+    fail "Brücke zum $side-Programm: $(tail -1 "$WORK/app-$side.err")"
+  fi
+  # The closed bridge ends the program; one still running after 30 s is a failure.
+  for _ in $(seq 300); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 $pid 2>/dev/null; then
+    fail "$side-Programm lief nach dem Schließen der Brücke weiter"
+    kill $pid 2>/dev/null || true
+  fi
+}
+mkdir -p "$WORK/app-linux" "$WORK/app-windows"
+cp -r "$WIN_BIN/valorant_zelvo_app.exe" "$WIN_BIN/web" "$WIN_BIN/bundled_images" "$WORK/app-windows/"
+start=$(date +%s.%N)
+ZELVO_DATA_DIR=$(winpath "$WORK/app-windows-data") run_app windows 18931 wine valorant_zelvo_app.exe
+echo "windows-check: Programm unter Wine: $(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)") s"
+LOCALAPPDATA=$LOCAL ZELVO_DATA_DIR=$WORK/app-linux-data run_app linux 18951 "$LIN_BIN/valorant_zelvo_app"
+python3 "$ROOT/scripts/bridge_calls.py" --compare "$WORK/app-linux.json" "$WORK/app-windows.json" ||
+  failures=$((failures + 1))
 
 if [ "$failures" -ne 0 ]; then
   echo "windows-check: $failures Fehler"

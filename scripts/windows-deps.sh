@@ -2,8 +2,8 @@
 # Builds the compiled libraries the Windows cross-build needs, from Debian's own source packages,
 # with Debian's MinGW-w64 toolchain, into a cache outside the checkout:
 #   SQLite (the amalgamation, built from the sqlite3 source package),
-#   curl with Schannel, the Windows TLS backend (so the product needs no OpenSSL for HTTPS),
-#   OpenSSL (only for the local server library's TLS listener and the emulator),
+#   curl with Schannel, the Windows TLS backend (the programs carry no OpenSSL: HTTPS goes
+#   through Schannel, SHA-1 and random numbers come from the system's CNG),
 #   Boost's headers from Debian's /usr/include/boost (Boost.JSON is compiled into the build
 #   itself from <boost/json/src.hpp>), zlib from Debian's libz-mingw-w64-dev.
 # Nothing is downloaded from anywhere but the Debian mirror the system already uses; the source
@@ -11,8 +11,6 @@
 #
 # Usage: scripts/windows-deps.sh            prints the prefix (the cache folder) on its last line
 # Environment: ZELVO_WINDOWS_DEPS_CACHE     cache root (default /var/cache/zelvo-windows-deps)
-#              ZELVO_WINDOWS_DEPS_NO_OPENSSL=1  skip OpenSSL (the exporter and the analytics
-#                                           command line do not need it; the program does)
 # The cache is keyed by the Debian versions of the source packages and the toolchain, so a
 # second run only checks the versions and returns.
 set -euo pipefail
@@ -81,16 +79,13 @@ src_version() {
 }
 v_sqlite=$(src_version sqlite3)
 v_curl=$(src_version curl)
-v_openssl=$(src_version openssl)
-[ -n "$v_sqlite" ] && [ -n "$v_curl" ] && [ -n "$v_openssl" ] || {
-  echo "windows-deps: Quellpakete nicht gefunden (sqlite3='$v_sqlite' curl='$v_curl' openssl='$v_openssl')" >&2
+[ -n "$v_sqlite" ] && [ -n "$v_curl" ] || {
+  echo "windows-deps: Quellpakete nicht gefunden (sqlite3='$v_sqlite' curl='$v_curl')" >&2
   exit 1
 }
 v_gcc=$($HOST-g++-posix -dumpversion)
 v_zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
 v_boost=$(sed -n 's/^#define BOOST_LIB_VERSION "\(.*\)"/\1/p' /usr/include/boost/version.hpp)
-with_openssl=1
-[ "${ZELVO_WINDOWS_DEPS_NO_OPENSSL:-}" = 1 ] && with_openssl=0
 
 KEY="gcc$v_gcc-sqlite3_$v_sqlite-curl_$v_curl-zlib_$v_zlib-boost_$v_boost"
 PREFIX=$CACHE_ROOT/$(echo "$KEY" | tr ':~+' '___')
@@ -155,23 +150,7 @@ if [ ! -f "$PREFIX/lib/libcurl.a" ]; then
   rm -rf "$bdir"
 fi
 
-# --- OpenSSL (static libraries only) ----------------------------------------------------------
-OPENSSL_PREFIX=$CACHE_ROOT/openssl-$(echo "gcc$v_gcc-$v_openssl" | tr ':~+' '___')
-if [ "$with_openssl" = 1 ] && [ ! -f "$OPENSSL_PREFIX/lib64/libcrypto.a" ] &&
-  [ ! -f "$OPENSSL_PREFIX/lib/libcrypto.a" ]; then
-  dir=$(fetch openssl "$v_openssl") || exit 1
-  bdir=$SRC/build-openssl-$v_openssl
-  rm -rf "$bdir" && cp -a "$dir" "$bdir"
-  (cd "$bdir" && $NICE ./Configure mingw64 no-shared no-tests no-module no-engine \
-    --cross-compile-prefix=$HOST- --prefix="$OPENSSL_PREFIX" --libdir=lib \
-    CC=gcc-posix CXX=g++-posix >/dev/null &&
-    $NICE make -j"$JOBS" build_libs >/dev/null && make install_dev >/dev/null)
-  rm -rf "$bdir"
-fi
-
 cat >"$PREFIX/versions.txt" <<EOF
 $KEY
-openssl_$v_openssl
 EOF
-[ "$with_openssl" = 1 ] && echo "$OPENSSL_PREFIX" >"$PREFIX/openssl-prefix.txt"
 echo "$PREFIX"

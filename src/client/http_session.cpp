@@ -336,7 +336,7 @@ struct http_session::impl {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &resp.headers);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "valorant-zelvo/2.1");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "valorant-zelvo/" ZELVO_VERSION);
     if (req.method == "GET") {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {

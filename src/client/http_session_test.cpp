@@ -14,8 +14,8 @@
 #include "client/session.h"
 #include "common/errors.h"
 #include "common/json.h"
+#include "emulator/tls_listener.h"
 #include "net/http_server.h"
-#include "net/tls_identity.h"
 #include "support/test_support.h"
 
 namespace {
@@ -189,15 +189,15 @@ bool contains(const std::string& text, std::string_view part) {
 // resolves to one, not over a connection an earlier request to that address left open, and not
 // over plain http; refused at once, without the policy's retries.
 TEST(HttpSession, PublicOnlyRequestsReachNoLocalAddress) {
-  net::server_options tls;
-  tls.tls = net::make_self_signed_identity();
   std::atomic<int> asked{0};
-  net::http_server local(tls, [&](const net::http_request&) {
+  net::http_server local({}, [&](const net::http_request&) {
     ++asked;
     return net::http_response::text(200, "local secret");
   });
   local.start();
-  const std::string port = std::to_string(local.port());
+  emulator::tls_listener local_tls(emulator::make_self_signed_identity(), local.port());
+  local_tls.start();
+  const std::string port = std::to_string(local_tls.port());
 
   http_request own;
   own.url = "https://127.0.0.1:" + port + "/a.png";
@@ -220,14 +220,14 @@ TEST(HttpSession, PublicOnlyRequestsReachNoLocalAddress) {
 // hop, each under the same rule, and only so far.
 TEST(HttpSession, PublicOnlyRedirectsAreCheckedOnEveryHop) {
   std::atomic<int> elsewhere{0};
-  net::server_options tls;
-  tls.tls = net::make_self_signed_identity();
-  net::http_server other(tls, [&](const net::http_request&) {
+  net::http_server other({}, [&](const net::http_request&) {
     ++elsewhere;
     return net::http_response::text(200, "other");
   });
   other.start();
-  const std::string other_port = std::to_string(other.port());
+  emulator::tls_listener other_tls(emulator::make_self_signed_identity(), other.port());
+  other_tls.start();
+  const std::string other_port = std::to_string(other_tls.port());
 
   std::atomic<int> loops{0};
   net::http_server allowed({}, [&](const net::http_request& req) {

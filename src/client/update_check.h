@@ -8,8 +8,8 @@
 
 namespace client {
 
-// The program's own version.
-inline constexpr const char* APP_VERSION = "2.1";
+// The program's own version: the project's (CMakeLists.txt), handed to every source file.
+inline constexpr const char* APP_VERSION = ZELVO_VERSION;
 
 // Fetches the update manifest (update_check_url(), 5 s time-out, the shared session's retry
 // policy) and answers either exactly {"update_available": false}, or

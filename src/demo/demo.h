@@ -1,7 +1,7 @@
 #pragma once
-// Demo mode (valorant_zelvo_app --demo): a generated world served by the in-process emulator
-// stands in for the Riot Client and the game's services, so the program can be tried without
-// the game. Everything lives in one temporary folder: the world, the data folder
+// The demo (valorant_zelvo_demo, main.cpp here): a generated world served by the in-process
+// emulator stands in for the Riot Client and the game's services, so the program can be tried
+// without the game. Everything lives in one temporary folder: the world, the data folder
 // (ZELVO_DATA_DIR, see common::data_dir) and LOCALAPPDATA with the emulator's lockfile. The home
 // folder (HOME, USERPROFILE) is left alone, so the dialogs and the browser see the player's own.
 

@@ -1,7 +1,9 @@
 // The Beast session code. Every connection is a session on its own strand: read one request, hand
 // it to the handler, wait out the answer's delay if any, write the answer, and read the next one
-// while the connection is kept alive. Plain and TLS sessions share that loop through CRTP; they
-// differ only in the stream, the handshake and the way the connection ends.
+// while the connection is kept alive. The server speaks plain HTTP only: the one HTTPS listener
+// of ours (the emulator's stand-in for the Riot Client's local API) puts its own TLS front before
+// a server of this kind, so the programs built on this library link no TLS. The loop is still a
+// template over its session class, of which plain_session is the one instance.
 //
 // A WebSocket upgrade is taken over in on_read(), before the request reaches the handler: the
 // upgrade handler decides, and an accepted connection leaves this session for a WebSocket
@@ -13,7 +15,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
-#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
@@ -22,7 +23,6 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include <algorithm>
@@ -42,7 +42,6 @@ namespace net {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
-namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using error_code = boost::system::error_code;
 
@@ -140,7 +139,6 @@ struct http_server::impl {
   std::mutex mutex;  // guards start/stop
   bool started = false;
   std::unique_ptr<asio::io_context> ioc;
-  std::optional<ssl::context> ssl_ctx;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<tcp::acceptor> acceptor_v6;  // [::1], when listened on
   std::unique_ptr<asio::steady_timer> retry_timer;
@@ -258,10 +256,7 @@ class session : public waiting_connection {
 
   void upgrade(bhttp::request<bhttp::string_body>&& req) {
     websocket_decision decision = server_.decide_upgrade(to_request_head(req));
-    if (!decision.refusal) {
-      if (derived().take_over(std::move(req), std::move(decision.handlers))) return;
-      decision.refusal = http_response::text(501, "websocket not supported here\n");
-    }
+    if (!decision.refusal) return derived().take_over(std::move(req), std::move(decision.handlers));
     keep_alive_ = false;
     prepare(*decision.refusal, req.version());
     send();
@@ -336,57 +331,14 @@ class plain_session : public session<plain_session>,
   }
 
   // The socket goes to the WebSocket session; this session ends with the call.
-  bool take_over(bhttp::request<bhttp::string_body>&& req, websocket_handlers&& handlers) {
+  void take_over(bhttp::request<bhttp::string_body>&& req, websocket_handlers&& handlers) {
     detail::start_websocket_session(std::move(stream_), std::move(req), std::move(handlers),
                                     std::move(slot()));
-    return true;
   }
 
  private:
   friend class session<plain_session>;
   beast::tcp_stream stream_;
-};
-
-class tls_session : public session<tls_session>, public std::enable_shared_from_this<tls_session> {
- public:
-  tls_session(http_server::impl& server, tcp::socket&& socket, ssl::context& ctx,
-              std::shared_ptr<connection_slot> slot)
-      : session(server, socket.get_executor(), std::move(slot)), stream_(std::move(socket), ctx) {}
-
-  void run() {
-    asio::dispatch(stream_.get_executor(),
-                   beast::bind_front_handler(&tls_session::on_run, shared_from_this()));
-  }
-
-  beast::ssl_stream<beast::tcp_stream>& stream() { return stream_; }
-
-  // WebSocket over TLS is not needed by any server of ours.
-  bool take_over(bhttp::request<bhttp::string_body>&&, websocket_handlers&&) { return false; }
-
-  void do_eof() {
-    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
-    stream_.async_shutdown(
-        beast::bind_front_handler(&tls_session::on_shutdown, shared_from_this()));
-  }
-
- private:
-  friend class session<tls_session>;
-
-  void on_run() {
-    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
-    stream_.async_handshake(
-        ssl::stream_base::server,
-        beast::bind_front_handler(&tls_session::on_handshake, shared_from_this()));
-  }
-
-  void on_handshake(error_code ec) {
-    if (ec) return;
-    do_read();
-  }
-
-  void on_shutdown(error_code) {}
-
-  beast::ssl_stream<beast::tcp_stream> stream_;
 };
 
 }  // namespace
@@ -465,11 +417,7 @@ void http_server::impl::on_accept(tcp::socket socket) {
   // Answers and bridge replies are small: sent at once, they do not wait for the peer's
   // delayed acknowledgement (about 40 ms on loopback).
   socket.set_option(tcp::no_delay(true), ignored);
-  if (ssl_ctx) {
-    std::make_shared<tls_session>(*this, std::move(socket), *ssl_ctx, std::move(slot))->run();
-  } else {
-    std::make_shared<plain_session>(*this, std::move(socket), std::move(slot))->run();
-  }
+  std::make_shared<plain_session>(*this, std::move(socket), std::move(slot))->run();
 }
 
 error_code http_server::impl::listen_ipv6(uint16_t at) {
@@ -532,14 +480,6 @@ void http_server::start() {
   auto& s = *impl_;
   try {
     s.ioc = std::make_unique<asio::io_context>(s.options.threads);
-    if (s.options.tls) {
-      s.ssl_ctx.emplace(ssl::context::tls_server);
-      s.ssl_ctx->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                             ssl::context::no_sslv3);
-      const auto& id = *s.options.tls;
-      s.ssl_ctx->use_certificate_chain(asio::buffer(id.certificate_pem));
-      s.ssl_ctx->use_private_key(asio::buffer(id.private_key_pem), ssl::context::pem);
-    }
     const int tries = s.options.port == 0 ? 1 : std::max(1, s.options.port_tries);
     std::optional<std::pair<std::string, error_code>> first_failure;
     for (int i = 0; i < tries && s.options.port + i <= 65535; ++i) {
@@ -555,7 +495,6 @@ void http_server::start() {
   } catch (const std::exception& e) {
     s.acceptor_v6.reset();
     s.acceptor.reset();
-    s.ssl_ctx.reset();
     s.ioc.reset();
     // The system's own words, without Boost's source location.
     const auto* sys = dynamic_cast<const boost::system::system_error*>(&e);
@@ -598,12 +537,9 @@ void http_server::stop() {
   s.acceptor_v6.reset();
   s.acceptor.reset();
   s.ioc.reset();
-  s.ssl_ctx.reset();
 }
 
 uint16_t http_server::port() const { return impl_->port; }
-
-bool http_server::is_tls() const { return impl_->options.tls.has_value(); }
 
 bool http_server::listens_on_ipv6() const { return impl_->acceptor_v6 != nullptr; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server for the loopback address (Boost.Beast on Asio, kept out of this header):
-// a listener on 127.0.0.1, optionally TLS, keep-alive connections, and one handler called for
-// every request. Used by the game-services emulator and the application's page server.
+// a plain-HTTP listener on 127.0.0.1, keep-alive connections, and one handler called for every
+// request. Used by the game-services emulator and the application's page server. No TLS here: the
+// emulator's HTTPS listener puts its own TLS front before a server of this kind
+// (tools/emulator/tls_listener.h), so the program links no TLS library.
 //
 // Threading: the handler runs on the server's threads, possibly on several at once for different
 // connections; it must be thread-safe. Requests of one connection are handled one after another.
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "net/http_message.h"
-#include "net/tls_identity.h"
 #include "net/websocket.h"
 
 namespace net {
@@ -34,7 +35,6 @@ struct server_options {
   // listener is bound in that same step, so two servers starting at once never end up on one
   // port, and a port another program takes meanwhile is simply skipped.
   int port_tries = 1;
-  std::optional<tls_identity> tls{};  // set: the listener speaks HTTPS with this identity
   int threads = 2;                    // threads running the I/O and the handler
   std::size_t body_limit = 8u << 20;  // larger request bodies are refused (413)
   // A connection waiting for a request is closed when none has arrived whole after this: an
@@ -54,9 +54,9 @@ struct server_options {
   // without IPv6 (no ::1 address, no IPv6 sockets) serves on 127.0.0.1 alone; any other failure
   // to bind ::1 (the port taken there) fails start().
   bool listen_ipv6_loopback = false;
-  // Set: WebSocket upgrade requests (plain HTTP only) are handed to this handler, after the Host
-  // check, instead of the request handler; see net/websocket.h. Unset: they reach the request
-  // handler like any other request. On a TLS listener an accepted upgrade is answered 501.
+  // Set: WebSocket upgrade requests are handed to this handler, after the Host check, instead of
+  // the request handler; see net/websocket.h. Unset: they reach the request handler like any
+  // other request.
   websocket_upgrade_handler websocket;
 };
 
@@ -71,7 +71,7 @@ class http_server {
   // range that binds, see port_tries) and starts the threads. Every socket of the server is kept
   // from the programs the process starts (close-on-exec; not inheritable on Windows). Throws
   // std::runtime_error when no port of the range can be bound (the text names the first port and
-  // its failure), the TLS identity is unusable, or the server was started before.
+  // its failure) or the server was started before.
   //
   // Failures on the server's threads (an allocation that fails in a handler's continuation, say)
   // end the connection they happened on, never the process.
@@ -83,7 +83,6 @@ class http_server {
 
   // The bound port (after start()).
   uint16_t port() const;
-  bool is_tls() const;
   // Whether the server also listens on [::1] (after start()).
   bool listens_on_ipv6() const;
 

@@ -45,9 +45,7 @@ http_response echo(const http_request& req) {
   return r;
 }
 
-std::string base(const http_server& s) {
-  return std::string(s.is_tls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(s.port());
-}
+std::string base(const http_server& s) { return "http://127.0.0.1:" + std::to_string(s.port()); }
 
 TEST(http_server, answers_requests_on_one_kept_alive_connection) {
   http_server server({}, echo);
@@ -68,24 +66,6 @@ TEST(http_server, answers_requests_on_one_kept_alive_connection) {
   EXPECT_EQ(r2.status, 418);
   EXPECT_EQ(r2.body, "POST /teapot q= body={}");
   EXPECT_EQ(r2.new_connections, 0) << "the keep-alive connection was not reused";
-}
-
-TEST(http_server, speaks_tls_with_a_self_signed_identity) {
-  server_options opts;
-  opts.tls = make_self_signed_identity("127.0.0.1");
-  EXPECT_NE(opts.tls->certificate_pem.find("BEGIN CERTIFICATE"), std::string::npos);
-  http_server server(opts, echo);
-  server.start();
-  test_client c;
-  auto r = c.get(base(server) + "/secure");
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.body, "GET /secure q= body=");
-  auto again = c.get(base(server) + "/secure");
-  ASSERT_TRUE(again.ok) << again.error;
-  EXPECT_EQ(again.new_connections, 0);
-
-  auto plain = c.get("http://127.0.0.1:" + std::to_string(server.port()) + "/secure");
-  EXPECT_FALSE(plain.ok && plain.status == 200);
 }
 
 TEST(http_server, handler_failures_delays_and_drops) {

@@ -1,8 +1,5 @@
 #include "valorant_zelvo_app/app_server.h"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -23,7 +20,6 @@ namespace {
 namespace json = boost::json;
 
 constexpr const char* BRIDGE_PATH = "/bridge";
-constexpr std::size_t SECRET_BYTES = 16;
 
 // One call from a page: run the operation, send its progress and its result.
 void run_call(const net::websocket_ptr& connection, const bridge_call& call) {
@@ -39,28 +35,7 @@ void run_call(const net::websocket_ptr& connection, const bridge_call& call) {
   connection->send_text(std::move(answer));
 }
 
-// Equal length is no secret (every secret has 32 digits); the digits are compared without an
-// early end, so the time taken tells nothing about how much of a guess was right.
-bool is_secret(std::string_view given, const std::string& secret) {
-  return given.size() == secret.size() &&
-         CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
-}
-
 }  // namespace
-
-std::string new_bridge_secret() {
-  unsigned char bytes[SECRET_BYTES];
-  if (RAND_bytes(bytes, static_cast<int>(sizeof bytes)) != 1) {
-    throw std::runtime_error("kein Zufallsgenerator für das Sitzungsgeheimnis verfügbar");
-  }
-  static constexpr char DIGITS[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += DIGITS[b >> 4];
-    out += DIGITS[b & 0x0f];
-  }
-  return out;
-}
 
 std::string page_address(uint16_t port, std::string_view secret) {
   return "http://localhost:" + std::to_string(port) + "/" + START_PAGE +
@@ -108,7 +83,7 @@ struct app_server::impl {
     if (is_foreign_fetch(req) || !is_own_origin(req.header("Origin"))) {
       return net::websocket_decision::refuse(net::http_response::text(403, "forbidden origin\n"));
     }
-    if (!is_secret(net::query_param(req.query(), "token").value, secret)) {
+    if (!secret_matches(net::query_param(req.query(), "token").value, secret)) {
       return net::websocket_decision::refuse(net::http_response::text(403, "forbidden\n"));
     }
     net::websocket_handlers handlers;

@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "valorant_zelvo_app/bridge_secret.h"
 #include "valorant_zelvo_app/call_pool.h"
 
 namespace valorant_zelvo_app {
@@ -63,10 +64,6 @@ struct app_server_options {
   int call_workers = CALL_WORKERS;
   std::size_t max_queued_calls = MAX_QUEUED_CALLS;
 };
-
-// A fresh secret for the bridge: 32 hexadecimal digits from the system's cryptographic random
-// generator (through OpenSSL). Throws std::runtime_error when the generator fails.
-std::string new_bridge_secret();
 
 // "http://localhost:PORT/app_ui.html?token=SECRET": the start page with the bridge's secret.
 std::string page_address(uint16_t port, std::string_view secret);

@@ -1,11 +1,11 @@
-// Browser test: two accounts on one computer, and the Riot Client closed. The program in demo
-// mode exports the demo account's locker twice and runs the coach; a second account's saved
+// Browser test: two accounts on one computer, and the Riot Client closed. The demo program
+// exports the demo account's locker twice and runs the coach; a second account's saved
 // locker is put beside it; then the lockfile goes away, as when the player closes the Riot
 // Client. The start page must then offer both saved lockers with their dates, the header a
 // chooser between them and a visible offline mark, the profile the locker's value over time,
 // and the coach the stored matches without synchronising.
 //
-//   node tests/e2e/accounts_e2e.mjs <path to valorant_zelvo_app>
+//   node tests/e2e/accounts_e2e.mjs <path to valorant_zelvo_demo>
 //
 // Exit status 77 (skipped) when Chromium or the npm package playwright-core is missing.
 // Screenshots land in <build>/e2e-screenshots/konten-*.png.

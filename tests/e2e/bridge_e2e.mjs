@@ -1,7 +1,7 @@
-// Browser test: the program in demo mode, the start page in headless Chromium, operations called
+// Browser test: the demo program, the start page in headless Chromium, operations called
 // through web/bridge.js as the real pages call them, and the program's end when the page goes.
 //
-//   node tests/e2e/bridge_e2e.mjs <path to valorant_zelvo_app>
+//   node tests/e2e/bridge_e2e.mjs <path to valorant_zelvo_demo>
 //
 // Exit status 77 (skipped) when Chromium or the npm package playwright-core is missing.
 
@@ -20,7 +20,7 @@ function fail(message) {
 
 const { program, chromium, executablePath } = browserSetup("bridge_e2e.mjs");
 
-// The program, in demo mode and without opening a browser of its own. Its port search starts
+// The demo program, without opening a browser of its own. Its port search starts
 // away from the real range, so that the unit tests of that range can run beside this one.
 const demo = startDemoApp(program, { ZELVO_FIRST_PORT: "40931" });
 const { app, exited, waitFor } = demo;

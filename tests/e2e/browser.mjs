@@ -1,8 +1,9 @@
-// What every browser test needs before it starts: the program to test (its path is the first
-// argument), Chromium and playwright-core. Chromium is ZELVO_CHROMIUM when set, else the first
+// What every browser test needs before it starts: the programs to test (their paths are the
+// arguments, the demo first), Chromium and playwright-core. Chromium is ZELVO_CHROMIUM when set, else the first
 // `chromium` on PATH, as a player's machine may have it elsewhere than Debian puts it.
 //
-//   const { program, chromium, executablePath } = browserSetup("ui_e2e.mjs");
+//   const { program, chromium, executablePath } = browserSetup("bridge_e2e.mjs");
+//   const { programs: [demo, app] } = browserSetup("ui_e2e.mjs", ["valorant_zelvo_demo", "valorant_zelvo_app"]);
 //
 // Exits with status 2 on a wrong call and 77 (CTest's "skipped") when Chromium or the npm
 // package is missing.
@@ -33,10 +34,10 @@ function findChromium() {
   return null;
 }
 
-export function browserSetup(script) {
-  const program = process.argv[2];
-  if (!program || !existsSync(program)) {
-    console.error(`usage: node ${script} <valorant_zelvo_app>`);
+export function browserSetup(script, names = ["valorant_zelvo_demo"]) {
+  const programs = process.argv.slice(2, 2 + names.length);
+  if (programs.length < names.length || !programs.every((p) => existsSync(p))) {
+    console.error(`usage: node ${script} ${names.map((n) => `<${n}>`).join(" ")}`);
     process.exit(2);
   }
   const executablePath = findChromium();
@@ -51,5 +52,5 @@ export function browserSetup(script) {
     console.log("skipped: playwright-core is not installed (npm ci in the repository root)");
     process.exit(SKIP);
   }
-  return { program, chromium, executablePath };
+  return { program: programs[0], programs, chromium, executablePath };
 }

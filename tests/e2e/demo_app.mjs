@@ -1,4 +1,4 @@
-// Starts the program in demo mode for a browser test, without a browser of its own, and
+// Starts the demo program (valorant_zelvo_demo) for a browser test, without a browser of its own, and
 // collects everything it prints. `env` adds to the process environment (at least the first
 // port, so that each test keeps away from the real range and from the other tests).
 import { spawn } from "node:child_process";
@@ -10,7 +10,7 @@ export function pageAddress(output) {
 }
 
 export function startDemoApp(program, env) {
-  const app = spawn(program, ["--demo"], {
+  const app = spawn(program, [], {
     env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05", ...env },
     stdio: ["ignore", "pipe", "pipe"],
   });

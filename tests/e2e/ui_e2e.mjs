@@ -1,4 +1,4 @@
-// Browser test of the pages: the program in demo mode, app_ui.html in headless Chromium at
+// Browser test of the pages: the demo program, app_ui.html in headless Chromium at
 // 1280 × 720, every view driven as a player drives it. The export and the coach run against
 // the emulator's demo world and each view is checked against the records the page received;
 // every share operation is answered by a scripted dialog and the written files are checked;
@@ -9,7 +9,7 @@
 // read, no address or id, the page's own words in German, info boxes inside the window.
 // Closing the page must end the program with status 0.
 //
-//   node tests/e2e/ui_e2e.mjs <path to valorant_zelvo_app>
+//   node tests/e2e/ui_e2e.mjs <path to valorant_zelvo_demo> <path to valorant_zelvo_app>
 //
 // Screenshots of every view land in <build>/e2e-screenshots/. The locker's time to
 // interactive after the snapshot arrived is printed (a measurement, not an assertion).
@@ -27,7 +27,10 @@ import { SIZES, textProblems, languageProblems, overflowing, popProblems } from 
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-const { program, chromium, executablePath } = browserSetup("ui_e2e.mjs");
+const { programs: [program, appProgram], chromium, executablePath } = browserSetup("ui_e2e.mjs", [
+  "valorant_zelvo_demo",
+  "valorant_zelvo_app",
+]);
 const webRoot = path.join(path.dirname(program), "web");
 for (const file of ["vendor/chart.umd.min.js", "vendor/gifenc.esm.js", "vendor/inter/inter-latin-400-normal.woff2"]) {
   if (!existsSync(path.join(webRoot, file))) {
@@ -82,7 +85,7 @@ const isEmptyRecord = (r) => r === null || r === undefined || typeof r !== "obje
 async function withoutClient(browser, dataDir) {
   const home = path.join(work, "home-ohne-client");
   mkdirSync(home, { recursive: true });
-  const bare = spawn(program, [], {
+  const bare = spawn(appProgram, [], {
     env: { ...process.env, ZELVO_NO_BROWSER: "1", ZELVO_RETRY_BACKOFF: "0.05", ZELVO_FIRST_PORT: "40941",
            HOME: home, USERPROFILE: home, LOCALAPPDATA: home, ZELVO_UPDATE_URL: "http://127.0.0.1:9/manifest.json",
            ZELVO_DATA_DIR: dataDir ?? "", ZELVO_CATALOGUE_URL: "http://127.0.0.1:9/catalogue" },

@@ -1,5 +1,6 @@
-// The program as a player runs it: build/bin/valorant_zelvo_app started as a process against the
-// emulator, without a browser; the test plays the page over the bridge.
+// The program as a player runs it: build/bin/valorant_zelvo_app (and the demo,
+// build/bin/valorant_zelvo_demo) started as a process against the emulator, without a browser;
+// the test plays the page over the bridge.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ const std::string PNG_B64 = common::base64_encode(std::string("\x89PNG\r\n\x1a\n
 class app_process {
  public:
   app_process(const fs::path& dir, const std::string& stdin_text,
-              std::vector<std::string> args = {})
+              std::vector<std::string> args = {},
+              const std::string& executable = "valorant_zelvo_app")
       : dir_(dir) {
     common::write_file_atomic(dir_ / "stdin.txt", stdin_text);
     posix_spawn_file_actions_t actions;
@@ -60,7 +62,7 @@ class app_process {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = std::string(ZELVO_BIN_DIR) + "/valorant_zelvo_app";
+    std::string program = std::string(ZELVO_BIN_DIR) + "/" + executable;
     std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -540,7 +542,31 @@ TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
 
 }  // namespace
 
-TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
+// The program takes no arguments; the demo is a program of its own, which `--demo` names.
+TEST_F(AppProcess, ArgumentsAreRefusedAndTheDemoFlagNamesTheDemoProgram) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--demo"},
+       "Der Demo-Modus ist ein eigenes Programm: valorant_zelvo_demo (im Build-Ordner neben "
+       "valorant_zelvo_app; bash scripts/run.sh startet es, wenn kein Riot Client laeuft).\n"},
+      {{"--demo", "x"}, "Aufruf: valorant_zelvo_app\n"},
+      {{"--help"}, "Aufruf: valorant_zelvo_app\n"},
+  };
+  for (const auto& c : cases) {
+    app_process app(run_dir, "", c.args);
+    ASSERT_TRUE(app.started());
+    std::optional<int> status = app.exited(20s);
+    ASSERT_TRUE(status) << app.out();
+    EXPECT_EQ(*status, 2) << c.args[0];
+    EXPECT_EQ(app.out(), c.out);
+  }
+}
+
+// The demo's temporary folder (world, data folder, lockfile) goes with the program, whether it
+// ends by Ctrl+C or because the page's bridge closed.
+TEST_F(AppProcess, DemoLeavesNoFilesBehindHoweverItEnds) {
   const fs::path tmp = home.root.path() / "tmp";
   fs::create_directories(tmp);
   test_support::scoped_env tmpdir("TMPDIR", tmp.string());
@@ -549,24 +575,33 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindWhenInterrupted) {
   common::write_file_atomic(browser_script, "#!/bin/sh\nprintf '%s %s\\n' \"$HOME\" \"$1\" >> '" +
                                                 opened.string() + "'\n");
   ::chmod(browser_script.c_str(), 0755);
-  app_process app(run_dir, "", {"--demo"});
-  ASSERT_TRUE(app.started());
-  std::optional<int> port = app.wait_for_port(60s);
-  ASSERT_TRUE(port) << app.out() << app.err();
-  EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its data folder and its lockfile
-  // The demo keeps its files apart without touching the home folder that the browser and the
-  // save dialogs see (a file saved into the demo's folder would vanish with it).
-  page p;
-  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
-  EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
-                         json::object{{"success", true}}));
-  for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(common::read_file(opened), home.home.string() + " https://playvalorant.com/\n");
-  app.interrupt();
-  std::optional<int> status = app.exited(20s);
-  ASSERT_TRUE(status) << app.out();
-  EXPECT_EQ(*status, 130);
-  EXPECT_TRUE(fs::is_empty(tmp));
+  for (const bool interrupted : {true, false}) {
+    SCOPED_TRACE(interrupted ? "Ctrl+C" : "bridge closed");
+    std::error_code ec;
+    fs::remove(opened, ec);
+    app_process app(run_dir, "", {}, "valorant_zelvo_demo");
+    ASSERT_TRUE(app.started());
+    std::optional<int> port = app.wait_for_port(60s);
+    ASSERT_TRUE(port) << app.out() << app.err();
+    EXPECT_FALSE(fs::is_empty(tmp));  // the demo world, its data folder and its lockfile
+    // The demo keeps its files apart without touching the home folder that the browser and the
+    // save dialogs see (a file saved into the demo's folder would vanish with it).
+    page p;
+    ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+    EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
+                           json::object{{"success", true}}));
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(common::read_file(opened), home.home.string() + " https://playvalorant.com/\n");
+    if (interrupted) {
+      app.interrupt();
+    } else {
+      EXPECT_TRUE(p.close());
+    }
+    std::optional<int> status = app.exited(20s);
+    ASSERT_TRUE(status) << app.out();
+    EXPECT_EQ(*status, interrupted ? 130 : 0);
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
 }
 
 namespace {

@@ -11,9 +11,10 @@
 #include "emulator/platform.h"
 #include "emulator/request_log.h"
 #include "emulator/routes.h"
+#include "emulator/tls_identity.h"
+#include "emulator/tls_listener.h"
 #include "emulator/world.h"
 #include "net/http_server.h"
-#include "net/tls_identity.h"
 
 namespace emulator {
 
@@ -55,7 +56,10 @@ struct emulator_server::impl {
   fault_table faults;
   request_log log;
   std::unique_ptr<net::http_server> http;
+  // The local client API: a plain server on an ephemeral port behind the TLS front whose port
+  // the lockfile names.
   std::unique_ptr<net::http_server> local;
+  std::unique_ptr<tls_listener> local_tls;
   std::filesystem::path lockfile;
   std::string lockfile_content;
   bool lockfile_written = false;
@@ -109,6 +113,7 @@ net::http_response emulator_server::impl::handle(const net::http_request& req, b
 void emulator_server::impl::shut_down() {
   ready.store(false, std::memory_order_release);
   if (http) http->stop();
+  if (local_tls) local_tls->stop();
   if (local) local->stop();
   if (lockfile_written) remove_lockfile_if_ours(lockfile, lockfile_content);
   lockfile_written = false;
@@ -154,16 +159,18 @@ void emulator_server::start() {
     s.ctx.base = "http://127.0.0.1:" + std::to_string(s.http->port());
 
     net::server_options local_opts;
-    local_opts.port = s.options.local_port;
     local_opts.threads = 2;
-    local_opts.tls = net::make_self_signed_identity("127.0.0.1");
     s.local = std::make_unique<net::http_server>(
         local_opts, [&s](const net::http_request& req) { return s.handle(req, true); });
     s.local->start();
+    s.local_tls = std::make_unique<tls_listener>(make_self_signed_identity("127.0.0.1"),
+                                                 s.local->port(), s.options.local_port);
+    s.local_tls->start();
 
     if (s.options.write_lockfile) {
       s.lockfile = lockfile_location(s.options.localappdata);
-      s.lockfile_content = lockfile_text(current_process_id(), s.local->port(), s.ctx.password);
+      s.lockfile_content =
+          lockfile_text(common::current_process_id(), s.local_tls->port(), s.ctx.password);
       common::write_file_atomic(s.lockfile, s.lockfile_content);
       s.lockfile_written = true;
     }
@@ -196,7 +203,9 @@ std::string emulator_server::local_base() const {
 
 uint16_t emulator_server::http_port() const { return impl_->http ? impl_->http->port() : 0; }
 
-uint16_t emulator_server::local_port() const { return impl_->local ? impl_->local->port() : 0; }
+uint16_t emulator_server::local_port() const {
+  return impl_->local_tls ? impl_->local_tls->port() : 0;
+}
 
 const std::string& emulator_server::password() const { return impl_->ctx.password; }
 

@@ -5,9 +5,6 @@
 
 namespace emulator {
 
-// The id of this process, for the lockfile.
-long current_process_id();
-
 // Sets an environment variable of this process. Throws std::runtime_error on failure.
 void set_environment(const std::string& name, const std::string& value);
 

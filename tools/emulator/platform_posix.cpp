@@ -1,13 +1,9 @@
-#include <unistd.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
 #include "emulator/platform.h"
 
 namespace emulator {
-
-long current_process_id() { return static_cast<long>(::getpid()); }
 
 void set_environment(const std::string& name, const std::string& value) {
   if (::setenv(name.c_str(), value.c_str(), 1) != 0) {

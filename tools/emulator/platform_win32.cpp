@@ -1,7 +1,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <process.h>
 #include <stdlib.h>
 #include <windows.h>
 
@@ -28,8 +27,6 @@ std::wstring widen(const std::string& utf8) {
 }
 
 }  // namespace
-
-long current_process_id() { return static_cast<long>(::_getpid()); }
 
 void set_environment(const std::string& name, const std::string& value) {
   // _wputenv_s updates the C runtime's copy and the process environment that

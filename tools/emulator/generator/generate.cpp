@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "client/update_check.h"
 #include "common/json.h"
 #include "common/paths.h"
 
@@ -141,7 +142,8 @@ void generate_world(const std::filesystem::path& dir, uint64_t seed, world_size 
                  options.newer_client ? NEWER_CLIENT_VERSION : CLIENT_VERSION, files);
 
   boost::json::object manifest;
-  manifest["latest_version"] = "2.1";
+  // No update: the manifest names the program's own version.
+  manifest["latest_version"] = client::APP_VERSION;
   manifest["download_url"] = "{{BASE}}/download";
   manifest["notes"] = "Fehlerbehebungen und kleinere Verbesserungen.";
   files.write("update/manifest.json", manifest, false);

@@ -118,7 +118,7 @@ function renderBanners() {
     els.banners.append(h("div", { class: "banner banner-demo", id: "demo-banner", role: "note" },
       h("div", null,
         h("strong", { text: "Demo-Modus: " }),
-        "Du siehst eine Beispielwelt, nicht dein echtes Konto. Starte Valorant Zelvo ohne --demo und mit laufendem Riot Client, um deinen eigenen Spind zu sehen.")));
+        "Du siehst eine Beispielwelt, nicht dein echtes Konto. Starte Valorant Zelvo (nicht die Demo) bei laufendem Riot Client, um deinen eigenen Spind zu sehen.")));
   }
 }
 

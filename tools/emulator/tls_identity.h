@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace net {
+namespace emulator {
 
 struct tls_identity {
   std::string certificate_pem;
@@ -17,4 +17,4 @@ struct tls_identity {
 // Throws std::runtime_error when OpenSSL fails.
 tls_identity make_self_signed_identity(std::string_view common_name = "127.0.0.1");
 
-}  // namespace net
+}  // namespace emulator

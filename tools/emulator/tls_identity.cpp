@@ -1,4 +1,4 @@
-#include "net/tls_identity.h"
+#include "emulator/tls_identity.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace net {
+namespace emulator {
 
 namespace {
 
@@ -116,4 +116,4 @@ tls_identity make_self_signed_identity(std::string_view common_name) {
   return out;
 }
 
-}  // namespace net
+}  // namespace emulator
