@@ -162,6 +162,10 @@ try {
   const go = async (hash) => {
     await page.evaluate((h) => { location.hash = h; }, hash);
     await page.waitForFunction((h) => location.hash === h && document.querySelector(".view:not([hidden])")?.childElementCount > 0, hash);
+    // Item cards lay out their content only once the browser has seen them on screen
+    // (content-visibility), and innerText leaves out what is not laid out: two frames later
+    // every card in the window has been.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   };
   const viewText = () => page.evaluate(() => document.querySelector(".view:not([hidden])").innerText);
   const textOf = (selector) => page.locator(selector).innerText();
