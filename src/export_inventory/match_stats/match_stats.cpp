@@ -524,6 +524,14 @@ match_lookups get_match_lookups() {
   return lookups;
 }
 
+namespace {
+
+std::string match_details_path(std::string_view match_id) {
+  return "/match-details/v1/matches/" + client::path_segment(match_id);
+}
+
+}  // namespace
+
 json::object get_match_stats(const client::session& session, int64_t match_limit) {
   std::vector<std::string> match_ids;
   try {
@@ -539,6 +547,11 @@ json::object get_match_stats(const client::session& session, int64_t match_limit
     return match_stats_start_record();
   }
 
+  // The documents are independent of each other: all of them are asked for at once (bounded by
+  // the session), and taken below in the history's order.
+  for (const std::string& id : match_ids) {
+    if (!id.empty()) session.read_ahead_pd(match_details_path(id));
+  }
   const match_lookups lookups = get_match_lookups();
   std::cout << calibration_diagnostics(lookups.calibration) << std::flush;
 
@@ -548,7 +561,7 @@ json::object get_match_stats(const client::session& session, int64_t match_limit
     if (id.empty()) continue;
     json::value document;
     try {
-      document = session.pd_get("/match-details/v1/matches/" + client::path_segment(id));
+      document = session.pd_get(match_details_path(id));
     } catch (const std::exception&) {
       continue;  // one unreadable match does not spoil the others
     }
