@@ -106,6 +106,11 @@ void read_ahead::work() {
   }
 }
 
+bool read_ahead::started(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return jobs_.contains(key);
+}
+
 std::optional<boost::json::value> read_ahead::take(const std::string& key) {
   std::unique_lock lock(mutex_);
   auto found = jobs_.find(key);

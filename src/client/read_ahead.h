@@ -74,6 +74,9 @@ class read_ahead {
   // Starts `fetch` under `key` (one more read under it).
   void start(const std::string& key, fetch_fn fetch);
 
+  // Whether a read under `key` waits to be taken.
+  bool started(const std::string& key);
+
   // The answer of the read under `key`, once (see above).
   std::optional<boost::json::value> take(const std::string& key);
 

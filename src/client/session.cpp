@@ -106,6 +106,41 @@ void session::read_ahead_pd(std::string_view path_and_query, long timeout_s) con
   start_ahead(pd_request(path_and_query, timeout_s), pd_base_url(region_));
 }
 
+void session::read_ahead_pd_then(
+    std::string_view path_and_query, long timeout_s,
+    std::function<void(const boost::json::value&, const pd_starter&)> then) const {
+  if (!ahead_->enabled()) return;
+  http_request req = pd_request(path_and_query, timeout_s);
+  const std::string key = ahead_key(req);
+  req.headers.insert(req.headers.begin(), headers_.begin(), headers_.end());
+  req.follow_redirects = false;
+  // The reads run on the read-ahead's own workers (or a taker while it lives), so the raw
+  // pointer never outlives it; the session itself may be a copy that is gone by then.
+  ahead_->start(key, [ahead = ahead_.get(), req = std::move(req), base = pd_base_url(region_),
+                      headers = headers_, then = std::move(then)] {
+    boost::json::value answer = send_now(req, base);
+    const pd_starter start = [&](std::string_view path, long timeout) {
+      http_request next;
+      next.url = base + std::string(path);
+      next.timeout_s = timeout;
+      std::string next_key = ahead_key(next);
+      next.headers = headers;
+      next.follow_redirects = false;
+      ahead->start(next_key, [next = std::move(next), base] { return send_now(next, base); });
+    };
+    try {
+      then(answer, start);
+    } catch (const std::exception&) {
+      // Fewer reads ahead; each is still read when its stage asks.
+    }
+    return answer;
+  });
+}
+
+bool session::is_read_ahead_pd(std::string_view path_and_query, long timeout_s) const {
+  return ahead_->started(ahead_key(pd_request(path_and_query, timeout_s)));
+}
+
 void session::read_ahead_pd_post(std::string_view path_and_query, std::string json_body,
                                  long timeout_s) const {
   start_ahead(pd_post_request(path_and_query, std::move(json_body), timeout_s),

@@ -14,6 +14,7 @@
 // the reads still running.
 
 #include <boost/json/value.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,16 @@ class session {
   void read_ahead_pd_post(std::string_view path_and_query, std::string json_body,
                           long timeout_s = 10) const;
   void read_ahead_shared(std::string_view path_and_query, long timeout_s = 10) const;
+  // Starts the GET as read_ahead_pd does; once its answer is there (before it can be taken),
+  // `then` receives it together with a starter of further player-data reads ahead: the reads
+  // that depend on that answer start at once, not when their stage asks. A `then` that throws
+  // only starts fewer reads; the answer stays as it was.
+  using pd_starter = std::function<void(std::string_view path_and_query, long timeout_s)>;
+  void read_ahead_pd_then(
+      std::string_view path_and_query, long timeout_s,
+      std::function<void(const boost::json::value&, const pd_starter&)> then) const;
+  // Whether a read of pd_get(path_and_query, timeout_s) was started and not taken yet.
+  bool is_read_ahead_pd(std::string_view path_and_query, long timeout_s = 10) const;
   // Starts client::_cached_get_json(url, cache_key) unless its file is fresh (then there is
   // nothing to wait for); a cached read of `cache_key` within read_ahead_scope() takes it.
   void read_ahead_catalogue(const std::string& url, const std::string& cache_key) const;

@@ -530,27 +530,56 @@ std::string match_details_path(std::string_view match_id) {
   return "/match-details/v1/matches/" + client::path_segment(match_id);
 }
 
+std::string competitive_history_path(const client::session& session, int64_t match_limit) {
+  return "/match-history/v1/history/" + client::path_segment(session.puuid()) +
+         "?startIndex=0&endIndex=" + std::to_string(match_limit) + "&queue=competitive";
+}
+
+// The listed match ids, or nullopt when an entry has no text MatchID (the record then stays at
+// its start values).
+std::optional<std::vector<std::string>> listed_match_ids(const json::value& history) {
+  std::vector<std::string> match_ids;
+  for (const json::value& entry : common::get_array(history, "History")) {
+    const json::value* id = common::find_field(entry, "MatchID");
+    if (id == nullptr || !id->is_string()) return std::nullopt;
+    match_ids.emplace_back(id->get_string());
+  }
+  return match_ids;
+}
+
 }  // namespace
+
+void start_match_stats_reads(const client::session& session, int64_t match_limit) {
+  session.read_ahead_pd_then(
+      competitive_history_path(session, match_limit), 10,
+      [](const json::value& history, const client::session::pd_starter& start) {
+        for (const std::string& id :
+             listed_match_ids(history).value_or(std::vector<std::string>{})) {
+          if (!id.empty()) start(match_details_path(id), 10);
+        }
+      });
+}
 
 json::object get_match_stats(const client::session& session, int64_t match_limit) {
   std::vector<std::string> match_ids;
   try {
-    const json::value history = session.pd_get(
-        "/match-history/v1/history/" + client::path_segment(session.puuid()) +
-        "?startIndex=0&endIndex=" + std::to_string(match_limit) + "&queue=competitive");
-    for (const json::value& entry : common::get_array(history, "History")) {
-      const json::value* id = common::find_field(entry, "MatchID");
-      if (id == nullptr || !id->is_string()) return match_stats_start_record();
-      match_ids.emplace_back(id->get_string());
-    }
+    std::optional<std::vector<std::string>> listed =
+        listed_match_ids(session.pd_get(competitive_history_path(session, match_limit)));
+    if (!listed) return match_stats_start_record();
+    match_ids = std::move(*listed);
   } catch (const std::exception&) {
     return match_stats_start_record();
   }
 
   // The documents are independent of each other: all of them are asked for at once (bounded by
   // the session), and taken below in the history's order.
-  for (const std::string& id : match_ids) {
-    if (!id.empty()) session.read_ahead_pd(match_details_path(id));
+  // start_match_stats_reads() may have started them already, as soon as the history was there.
+  auto first = std::find_if(match_ids.begin(), match_ids.end(),
+                            [](const std::string& id) { return !id.empty(); });
+  if (first != match_ids.end() && !session.is_read_ahead_pd(match_details_path(*first))) {
+    for (const std::string& id : match_ids) {
+      if (!id.empty()) session.read_ahead_pd(match_details_path(id));
+    }
   }
   const match_lookups lookups = get_match_lookups();
   std::cout << calibration_diagnostics(lookups.calibration) << std::flush;

@@ -57,8 +57,7 @@ void start_independent_reads(const client::session& session) {
   session.read_ahead_pd_post("/store/v3/storefront/" + puuid, "{}");
   session.read_ahead_pd("/store/v1/entitlements/" + puuid + "/" +
                         client::path_segment(AGENT_ITEM_TYPE));
-  session.read_ahead_pd("/match-history/v1/history/" + puuid + "?startIndex=0&endIndex=" +
-                        std::to_string(MATCH_STATS_LIMIT) + "&queue=competitive");
+  start_match_stats_reads(session, MATCH_STATS_LIMIT);
 }
 
 // The catalogue lists whose files are not fresh (a first export, a day later) are fetched
