@@ -274,19 +274,19 @@ def answer_delay(r):
     return next((d for prefix, d in SERVICE_DELAYS if r["path"].startswith(prefix)), 0.0)
 
 
-def dependency_level(r, leaderboard_index):
+def dependency_level(r):
     """The round trip a request of the export or the coach needs before it can be sent: 0 the
     local client, 1 what needs only the tokens (every player-data, shared-content and catalogue
     read), 2 what needs an answer of level 1 (match details after the history, the loadout's v3
-    after v2's 404, the leaderboard's first page after the rank and the act), one more for each
-    further leaderboard page (each page decides the next); the images come after all of them."""
+    after v2's 404, the leaderboard's probe after the rank and the act), 3 the leaderboard's pages
+    (their start indexes come from the probe); the images come after all of them."""
     p = r["path"]
     if r["local_api"]:
         return 0
     if "/match-details/" in p or "/personalization/v3/" in p:
         return 2
     if "/leaderboards/" in p:
-        return 2 + leaderboard_index
+        return 2 if p.endswith("&size=1") else 3
     return 1
 
 
@@ -295,15 +295,12 @@ def chain_limit(requests):
     it depends on were there: per dependency level the longest delay of its requests, summed
     (images as one last level). Returns (seconds, levels)."""
     longest = {}
-    lb = 0
     images = 0.0
     for r in requests:
         if r["path"].startswith("/images/"):
             images = max(images, answer_delay(r))
             continue
-        level = dependency_level(r, lb)
-        if "/leaderboards/" in r["path"]:
-            lb += 1
+        level = dependency_level(r)
         longest[level] = max(longest.get(level, 0.0), answer_delay(r))
     levels = sum(1 for d in longest.values() if d > 0) + (1 if images > 0 else 0)
     return sum(longest.values()) + images, levels

@@ -37,9 +37,11 @@
 namespace client {
 
 // Requests one service (player data, shared content, the catalogue) may have in flight at once
-// from this process: enough for the first round of an export to finish in a few round trips,
-// and few enough to stay polite to services that rate-limit per client.
-inline constexpr int MAX_IN_FLIGHT_PER_SERVICE = 6;
+// from this process: an export asks the player-data service about 40 things, 20 of them only
+// once the match history is there; at 120 ms per answer, 6 at once took the warm export to
+// about 1.0 s, 8 to 0.75 s, 12 to 0.65 s (bench/README.md). 8 keeps it well below a second
+// while staying close to what a browser opens to one host.
+inline constexpr int MAX_IN_FLIGHT_PER_SERVICE = 8;
 
 // MAX_IN_FLIGHT_PER_SERVICE, or the test setting ZELVO_MAX_IN_FLIGHT when it is a whole number
 // of at least 1.

@@ -121,7 +121,7 @@ TEST_F(coach_sync, failed_download_is_tried_again_next_time) {
   sync_result second = sync_matches("eu");
   EXPECT_EQ(second.new_matches, 1);
   EXPECT_EQ(second.total, 3);
-  EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1001", "m-1003"}));
+  EXPECT_EQ(sorted(detail_requests()), (std::vector<std::string>{"m-1001", "m-1003"}));
   EXPECT_EQ(stored_ids(), (std::vector<std::string>{"m-1000", "m-1001", "m-1002"}));
 }
 

@@ -31,8 +31,9 @@ namespace json = boost::json;
 
 namespace {
 
-// Reads of the shared content's season list the pipeline makes in the usual case: the account
-// age's two episodes and the battle pass's act.
+// The shared content's season list, and the reads of it every export makes: the account age's
+// two episodes and the battle pass's act (the leaderboard search adds one).
+constexpr std::string_view CONTENT_PATH = "/content-service/v3/content";
 constexpr int CONTENT_READS = 3;
 // Entries of the rank history.
 constexpr int64_t RANK_HISTORY_LIMIT = 20;
@@ -51,7 +52,7 @@ void start_independent_reads(const client::session& session) {
   session.read_ahead_pd("/account-xp/v1/players/" + puuid);
   session.read_ahead_pd("/store/v1/wallet/" + puuid);
   session.read_ahead_pd("/mmr/v1/players/" + puuid);  // the account age
-  for (int i = 0; i < CONTENT_READS; ++i) session.read_ahead_shared("/content-service/v3/content");
+  for (int i = 0; i < CONTENT_READS; ++i) session.read_ahead_shared(CONTENT_PATH);
   session.read_ahead_pd("/contracts/v1/contracts/" + puuid);
   session.read_ahead_pd("/personalization/v2/players/" + puuid + "/playerloadout");
   session.read_ahead_pd_post("/store/v3/storefront/" + puuid, "{}");
@@ -63,7 +64,22 @@ void start_independent_reads(const client::session& session) {
 // The catalogue lists whose files are not fresh (a first export, a day later) are fetched
 // alongside.
 void start_catalogue_reads(const client::session& session) {
-  session.read_ahead_catalogue(client::catalogue_url("/v1/contenttiers"), "content_tiers");
+  const std::string de = std::string("?language=") + client::LANG;
+  const std::pair<std::string, std::string> lists[] = {
+      {"/v1/contenttiers", "content_tiers"},
+      {"/v1/weapons/skins" + de, std::string("skin_data_") + client::LANG},
+      {"/v1/weapons" + de, std::string("weapons_") + client::LANG},
+      {"/v1/weapons", "weapons_en"},
+      {"/v1/competitivetiers", "competitive_tiers"},
+      {"/v1/seasons/competitive", "competitive_seasons"},
+      {"/v1/maps" + de, std::string("maps_") + client::LANG},
+      {"/v1/agents?isPlayableCharacter=true", "agents_en"},
+      {"/v1/agents" + de + "&isPlayableCharacter=true", std::string("agents_") + client::LANG},
+      {"/v1/gear" + de, std::string("gear_") + client::LANG},
+  };
+  for (const auto& [path, cache_key] : lists) {
+    session.read_ahead_catalogue(client::catalogue_url(path), cache_key);
+  }
   for (const item_type& type : ITEM_TYPES) {
     session.read_ahead_catalogue(
         client::catalogue_url(std::string(type.catalogue_path) + "?language=" + client::LANG),
@@ -72,6 +88,9 @@ void start_catalogue_reads(const client::session& session) {
   session.read_ahead_catalogue(
       client::catalogue_url(std::string("/v1/contracts?language=") + client::LANG),
       std::string("contracts_") + client::LANG);
+  for (std::string_view path : ENGLISH_NAME_PATHS) {
+    session.read_ahead_catalogue(client::catalogue_url(path), english_names_cache_key(path));
+  }
 }
 
 struct inventory_part {
@@ -115,6 +134,8 @@ json::object read_leaderboard(const client::session& session, const json::object
   leaderboard["eligible"] = false;
   const std::string current_rank = common::get_string(rank, "current");
   if (!is_leaderboard_tier(current_rank)) return leaderboard;
+  // The search reads the season list once more: the battle pass then finds its own read started.
+  session.read_ahead_shared(CONTENT_PATH);
   report(progress, "Suche Leaderboard-Platzierung...");
   // Tier number and rating may be null; the search copes without them.
   auto rank_number = [&rank](std::string_view key) -> std::optional<int64_t> {
@@ -188,8 +209,9 @@ json::object finish_snapshot(json::object snapshot, const progress_callback& pro
 
 boost::json::object build_snapshot(std::string_view region, const progress_callback& progress) {
   const client::session session = client::start_session(region, progress);
-  start_independent_reads(session);
+  // The catalogue first: its lists are what the first stages wait for when they are not fresh.
   start_catalogue_reads(session);
+  start_independent_reads(session);
   const auto catalogue_ahead = session.read_ahead_scope();
 
   inventory_part part = read_inventory(session, progress);
