@@ -259,6 +259,57 @@ def google_benchmark(binary, pattern, repetitions, extra=()):
     return runs
 
 
+# --- the services' real latency: answers delayed per service, and the chain limit --------------
+
+# Added to every answer (seconds) by the emulator's delay switches: player data and shared content
+# as the real services answer, the catalogue and the image host faster.
+SERVICE_DELAYS = [("/pd/", 0.120), ("/shared/", 0.120), ("/catalogue/", 0.060),
+                  ("/images/", 0.040)]
+LATENCY_FAULTS = [f"* {prefix}* delay={int(d * 1000)}" for prefix, d in SERVICE_DELAYS]
+
+
+def answer_delay(r):
+    if r["local_api"]:
+        return 0.0
+    return next((d for prefix, d in SERVICE_DELAYS if r["path"].startswith(prefix)), 0.0)
+
+
+def dependency_level(r):
+    """The round trip a request of the export or the coach needs before it can be sent: 0 the
+    local client, 1 what needs only the tokens (every player-data, shared-content and catalogue
+    read), 2 what needs an answer of level 1 (match details after the history, the loadout's v3
+    after v2's 404, the leaderboard's probe after the rank and the act), 3 the leaderboard's pages
+    (their start indexes come from the probe); the images come after all of them."""
+    p = r["path"]
+    if r["local_api"]:
+        return 0
+    if "/match-details/" in p or "/personalization/v3/" in p:
+        return 2
+    if "/leaderboards/" in p:
+        return 2 if p.endswith("&size=1") else 3
+    return 1
+
+
+def chain_limit(requests):
+    """The least wall time the logged requests allow if every request ran as soon as the answers
+    it depends on were there: per dependency level the longest delay of its requests, summed
+    (images as one last level). Returns (seconds, levels)."""
+    longest = {}
+    images = 0.0
+    for r in requests:
+        if r["path"].startswith("/images/"):
+            images = max(images, answer_delay(r))
+            continue
+        level = dependency_level(r)
+        longest[level] = max(longest.get(level, 0.0), answer_delay(r))
+    levels = sum(1 for d in longest.values() if d > 0) + (1 if images > 0 else 0)
+    return sum(longest.values()) + images, levels
+
+
+def run_coach(binary, what, env):
+    return timed([binary, what], env=env)
+
+
 def ms(seconds):
     return f"{seconds * 1000:.1f} ms"
 
@@ -328,6 +379,10 @@ def main():
             f"{distinct} distinct)")
         row(2, "warm export / floor (wall, CPU)", f"{w_wall / f_wall:.2f}x, {w_cpu / f_cpu:.2f}x",
             "<= 2.0x (wall)", w_wall / f_wall <= 2.0)
+        f_peak = median([t.peak for t in floor])
+        row(2, "warm export / floor (CPU; peak RSS)",
+            f"{w_cpu / f_cpu:.2f}x; {peak / f_peak:.2f}x", "<= 1.5x both",
+            w_cpu / f_cpu <= 1.5 and peak / f_peak <= 1.5)
         row(3, "Python floor: wall / CPU", f"{ms(p_wall)} / {ms(p_cpu)}")
         row(3, "Python floor / warm export (wall, CPU)",
             f"{p_wall / w_wall:.2f}x, {p_cpu / w_cpu:.2f}x", ">= 3x (wall)", p_wall / w_wall >= 3)
@@ -370,6 +425,68 @@ def main():
         row(4, "image phase / ideal (ceil(images/24) x 20 ms)",
             f"{ms(phase)} / {ms(ideal)} ({images} images) = {phase / ideal:.2f}x", "<= 1.5x",
             phase / ideal <= 1.5)
+
+
+        # 8-11: at the services' real latency, each beside its chain limit.
+        print("at service latency ...", file=sys.stderr, flush=True)
+        emu = emulator(exe("zelvo-emulator"), world, lad, os.path.join(root, "latency.log"),
+                       faults=LATENCY_FAULTS)
+        warm_home = new_home(root, "home-latency-warm")
+        warm_cwd = os.path.join(root, "latency-warm")
+        warm_env = client_env(emu, warm_home, lad)
+        run_export(exe("export_inventory"), warm_cwd, warm_env)  # fills every cache
+        sequential = dict(ZELVO_MAX_IN_FLIGHT="1")
+        figures = {k: [] for k in ("warm", "warm1", "cold", "cold1", "sync", "sync1",
+                                   "overview")}
+        limits = {k: [] for k in ("warm", "cold", "sync", "overview")}
+
+        def measured(key, run, limit_key=None):
+            before = len(emu.log_lines())
+            t = run()
+            figures[key].append(t)
+            if limit_key:
+                limits[limit_key].append(chain_limit(emu.log_lines()[before:]))
+
+        for i in range(max(3, a.repeat // 2 + 1)):
+            measured("warm", lambda: run_export(exe("export_inventory"), warm_cwd, warm_env),
+                     "warm")
+            measured("warm1", lambda: run_export(exe("export_inventory"), warm_cwd,
+                                                 dict(warm_env, **sequential)))
+            for key, extra in (("cold", {}), ("cold1", sequential)):
+                home = new_home(root, f"home-latency-{key}-{i}")
+                measured(key, lambda: run_export(exe("export_inventory"),
+                                                 os.path.join(root, f"latency-{key}-{i}"),
+                                                 dict(client_env(emu, home, lad), **extra)),
+                         "cold" if key == "cold" else None)
+            for key, extra in (("sync", {}), ("sync1", sequential)):
+                home = new_home(root, f"home-latency-{key}-{i}")
+                env = dict(client_env(emu, home, lad), **extra)
+                measured(key, lambda: run_coach(exe("zelvo_coach_run"), "sync", env),
+                         "sync" if key == "sync" else None)
+                if key == "sync":
+                    run_coach(exe("zelvo_coach_run"), "sync", env)  # the other five listed
+                    run_coach(exe("zelvo_coach_run"), "overview", env)  # the lookups cached
+                    measured("overview", lambda: run_coach(exe("zelvo_coach_run"), "overview",
+                                                           env), "overview")
+        emu.stop()
+
+        def latency_row(n, what, key, target=None, target_text=""):
+            wall = median([t.wall for t in figures[key]])
+            limit = median([l[0] for l in limits[key]])
+            levels = limits[key][0][1]
+            one = figures.get(key + "1")
+            before = f", one request at a time {ms(median([t.wall for t in one]))}" if one else ""
+            row(n, what + ": wall / chain limit",
+                f"{ms(wall)} / {ms(limit)} ({levels} round trips) = {wall / limit:.2f}x{before}",
+                target_text, None if target is None else target(wall, limit))
+
+        latency_row(8, "warm export at service latency", "warm",
+                    lambda w, l: w <= 1.0 and w <= 2 * l, "<= 1.0 s and <= 2x chain")
+        latency_row(9, "cold export at service latency", "cold", lambda w, l: w <= 1.6,
+                    "<= 1.6 s")
+        latency_row(10, "coach first sync, 15 new matches", "sync", lambda w, l: w <= 1.0,
+                    "<= 1.0 s")
+        latency_row(11, "coach overview (nothing new)", "overview")
 
         # 5: coach overview and its floor.
         print("coach overview ...", file=sys.stderr, flush=True)

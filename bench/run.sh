@@ -12,7 +12,8 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZELVO_WERROR=ON -DZELVO
   >/dev/null
 cmake --build build-release -j"${ZELVO_JOBS:-$(bash scripts/jobs.sh)}" \
   --target export_inventory_cli zelvo_emulator valorant_zelvo_demo \
-  zelvo_export_floor zelvo_bench_coach zelvo_bench_analyze zelvo_resources >/dev/null
+  zelvo_export_floor zelvo_bench_coach zelvo_bench_analyze zelvo_coach_run zelvo_resources \
+  >/dev/null
 built=$(($(date +%s) - start))
 echo "release build: ${built} s" >&2
 exec python3 bench/bench_table.py --bin build-release/bin --build-seconds "$built" "$@"

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "client/http_session.h"
+#include "client/read_ahead.h"
+#include "client/service_urls.h"
 #include "common/errors.h"
 #include "common/json.h"
 #include "common/json_writer.h"
@@ -45,8 +47,25 @@ std::optional<double> age_hours(const fs::path& file) {
 
 fs::path cache_dir() { return common::data_dir() / "cache"; }
 
+bool _cache_is_fresh(const std::string& cache_key, double max_age_hours) {
+  const fs::path file = cache_dir() / (cache_key + ".json");
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return false;
+  std::optional<double> age = age_hours(file);
+  return age && *age < max_age_hours;
+}
+
+std::string catalogue_ahead_key(const std::string& cache_key) { return "catalogue " + cache_key; }
+
 boost::json::value _cached_get_json(const std::string& url, const std::string& cache_key,
                                     double max_age_hours, boost::json::storage_ptr memory) {
+  read_ahead* ahead = max_age_hours == CACHE_MAX_AGE_HOURS ? read_ahead::current() : nullptr;
+  if (ahead != nullptr) {
+    // The same read started ahead, with its answer or its failure (stale fallback included).
+    if (std::optional<boost::json::value> answer = ahead->take(catalogue_ahead_key(cache_key))) {
+      return boost::json::value(std::move(*answer), std::move(memory));
+    }
+  }
   const fs::path file = cache_dir() / (cache_key + ".json");
 
   std::error_code ec;
@@ -62,6 +81,7 @@ boost::json::value _cached_get_json(const std::string& url, const std::string& c
     http_request req;
     req.url = url;
     req.timeout_s = CATALOGUE_TIMEOUT_S;
+    service_slot place(catalogue_base_url());
     answer = SESSION().request_json(req);
   } catch (const common::RequestError&) {
     if (auto stale = read_cache_file(file, memory)) return std::move(*stale);

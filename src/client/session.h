@@ -6,14 +6,23 @@
 // The tokens stay inside: the session has no text or JSON form, and its readers put the header
 // set on the requests themselves. A session is immutable once started, so any number of threads
 // may read through it at once.
+//
+// The session also holds its operation's reads started ahead (client/read_ahead.h): a pipeline
+// starts the reads that need only the session, and each reader's pd_get/shared_get/pd_post (and
+// the catalogue's cached reads on a thread inside read_ahead_scope()) takes the answer started
+// for the same request instead of asking again. Copies share them; the last copy to go waits for
+// the reads still running.
 
 #include <boost/json/value.hpp>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "client/http_session.h"
 #include "client/local_session.h"
+#include "client/read_ahead.h"
 #include "common/progress.h"
 
 namespace client {
@@ -49,8 +58,36 @@ class session {
   // A GET of the shared-content service. Same failures as pd_get.
   boost::json::value shared_get(std::string_view path_and_query, long timeout_s = 10) const;
 
+  // Start the request that the call of the same name with the same arguments would send; that
+  // call then takes its answer (or its failure). Never throw (except std::bad_alloc).
+  void read_ahead_pd(std::string_view path_and_query, long timeout_s = 10) const;
+  void read_ahead_pd_post(std::string_view path_and_query, std::string json_body,
+                          long timeout_s = 10) const;
+  void read_ahead_shared(std::string_view path_and_query, long timeout_s = 10) const;
+  // Starts the GET as read_ahead_pd does; once its answer is there (before it can be taken),
+  // `then` receives it together with a starter of further player-data reads ahead: the reads
+  // that depend on that answer start at once, not when their stage asks. A `then` that throws
+  // only starts fewer reads; the answer stays as it was.
+  using pd_starter = std::function<void(std::string_view path_and_query, long timeout_s)>;
+  void read_ahead_pd_then(
+      std::string_view path_and_query, long timeout_s,
+      std::function<void(const boost::json::value&, const pd_starter&)> then) const;
+  // Whether a read of pd_get(path_and_query, timeout_s) was started and not taken yet.
+  bool is_read_ahead_pd(std::string_view path_and_query, long timeout_s = 10) const;
+  // Starts client::_cached_get_json(url, cache_key) unless its file is fresh (then there is
+  // nothing to wait for); a cached read of `cache_key` within read_ahead_scope() takes it.
+  void read_ahead_catalogue(const std::string& url, const std::string& cache_key) const;
+  // Within the scope, the calling thread's cached catalogue reads take what was started here.
+  read_ahead::scope read_ahead_scope() const { return read_ahead::scope(ahead_.get()); }
+
  private:
-  boost::json::value send(http_request req) const;
+  http_request pd_request(std::string_view path_and_query, long timeout_s) const;
+  http_request pd_post_request(std::string_view path_and_query, std::string json_body,
+                               long timeout_s) const;
+  http_request shared_request(std::string_view path_and_query, long timeout_s) const;
+  // Takes the answer read ahead for `req`, or sends it now (within a place of `service`).
+  boost::json::value send(http_request req, const std::string& service) const;
+  void start_ahead(http_request req, std::string service) const;
 
   std::string region_;
   token_record tokens_;
@@ -58,6 +95,7 @@ class session {
   std::string client_version_;
   std::optional<std::string> detected_region_;
   header_list headers_;
+  std::shared_ptr<read_ahead> ahead_;
 };
 
 // When the Riot ID is read: the snapshot reads it right after the tokens, the coach last.

@@ -30,6 +30,10 @@ bool is_match(const json::value& doc, std::string_view match_id) {
   return info && common::get_string(*info, "matchId") == match_id;
 }
 
+std::string match_detail_path(std::string_view match_id) {
+  return "/match-details/v1/matches/" + client::path_segment(match_id);
+}
+
 }  // namespace
 
 std::vector<match_ref> _fetch_match_ids(const client::session& session, int count) {
@@ -55,9 +59,51 @@ std::vector<match_ref> _fetch_match_ids(const client::session& session, int coun
 }
 
 json::value _fetch_match_detail(const client::session& session, std::string_view match_id) {
-  return session.pd_get("/match-details/v1/matches/" + client::path_segment(match_id),
-                        MATCH_DETAIL_TIMEOUT_S);
+  return session.pd_get(match_detail_path(match_id), MATCH_DETAIL_TIMEOUT_S);
 }
+
+namespace {
+
+// The analysed rows of the listed matches not in `known`, at most `max_new`, in the list's order.
+// The documents are asked for at once, as many as could still be stored (the session bounds the
+// requests in flight); one that fails or is skipped makes room for the next in the list.
+std::vector<match_row> download_new_matches(const client::session& session,
+                                            const std::unordered_set<std::string>& known,
+                                            int64_t max_new) {
+  std::vector<match_ref> candidates;
+  for (match_ref& ref : _fetch_match_ids(session)) {
+    if (!known.contains(ref.match_id)) candidates.push_back(std::move(ref));
+  }
+  std::vector<match_row> fresh;
+  std::size_t started = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (static_cast<int64_t>(fresh.size()) >= max_new) break;
+    const std::size_t wanted = i + static_cast<std::size_t>(max_new) - fresh.size();
+    for (; started < candidates.size() && started < wanted; ++started) {
+      session.read_ahead_pd(match_detail_path(candidates[started].match_id),
+                            MATCH_DETAIL_TIMEOUT_S);
+    }
+    const std::string& match_id = candidates[i].match_id;
+    json::value doc;
+    try {
+      doc = _fetch_match_detail(session, match_id);
+    } catch (const std::exception&) {
+      continue;  // not stored, so the next synchronisation asks again
+    }
+    // Another match's document is skipped like a failed download.
+    if (!is_match(doc, match_id)) continue;
+    try {
+      if (std::optional<match_row> row = _summarize(doc, session.puuid()))
+        fresh.push_back(std::move(*row));
+    } catch (const zelvo_analytics::match_document_error&) {
+      // One unreadable document must not stop every later synchronisation while it stays in
+      // the list: it is not stored, and asked for again next time.
+    }
+  }
+  return fresh;
+}
+
+}  // namespace
 
 int64_t _migrate_old_matches(sqlite_connection& con, const client::session& session, int64_t cap) {
   const std::string& puuid = session.puuid();
@@ -126,27 +172,7 @@ sync_result sync_matches(std::string_view region, int64_t max_new) {
   // The new matches are downloaded and analysed before the write lock is taken: a second
   // synchronisation (another process on the same file) then waits only for the writes, never
   // for this one's downloads, which can take far longer than a writer waits for the lock.
-  std::vector<match_row> fresh;
-  for (const match_ref& ref : _fetch_match_ids(session)) {
-    if (known.contains(ref.match_id)) continue;
-    if (static_cast<int64_t>(fresh.size()) >= max_new) break;
-    json::value doc;
-    try {
-      doc = _fetch_match_detail(session, ref.match_id);
-    } catch (const std::exception&) {
-      continue;  // not stored, so the next synchronisation asks again
-    }
-    // Another match's document is skipped like a failed download.
-    if (!is_match(doc, ref.match_id)) continue;
-    try {
-      if (std::optional<match_row> row = _summarize(doc, result.puuid))
-        fresh.push_back(std::move(*row));
-    } catch (const zelvo_analytics::match_document_error&) {
-      // One unreadable document must not stop every later synchronisation while it stays in
-      // the list: it is not stored, and asked for again next time.
-      continue;
-    }
-  }
+  std::vector<match_row> fresh = download_new_matches(session, known, max_new);
   // All of them or none: a database failure ends the call with the rows uncommitted.
   for (const match_row& row : fresh) _store_row(con, row);
   con.commit();

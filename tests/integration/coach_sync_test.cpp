@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ const std::string CURRENT = "version = " + std::to_string(ANALYSIS_VERSION);
 
 class coach_sync : public coach_world {
  protected:
+  static std::vector<std::string> sorted(std::vector<std::string> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+
   std::vector<std::string> stored_ids() {
     sqlite_connection con = _db();
     std::vector<std::string> ids;
@@ -53,7 +59,8 @@ TEST_F(coach_sync, first_sync_takes_fifteen_and_the_next_the_rest) {
   EXPECT_EQ(first.riot_id, "Zelvo#EUW");
   EXPECT_TRUE(std::filesystem::is_regular_file(common::data_dir() / "coach.sqlite"));
   EXPECT_EQ(stored_ids(), ids_of(listed, 0, 15));
-  EXPECT_EQ(detail_requests(), ids_of(listed, 0, 15));
+  // Downloaded at once, so in any order; the ids sort like the list.
+  EXPECT_EQ(sorted(detail_requests()), ids_of(listed, 0, 15));
 
   // The client session first (token, the running game's version, Riot ID), then the one history
   // request.
@@ -70,7 +77,7 @@ TEST_F(coach_sync, first_sync_takes_fifteen_and_the_next_the_rest) {
   sync_result second = sync_matches("eu");
   EXPECT_EQ(second.new_matches, 5);
   EXPECT_EQ(second.total, 20);
-  EXPECT_EQ(detail_requests(), ids_of(listed, 15, 20));
+  EXPECT_EQ(sorted(detail_requests()), ids_of(listed, 15, 20));
 
   server->clear_requests();
   sync_result third = sync_matches("eu");
@@ -114,7 +121,7 @@ TEST_F(coach_sync, failed_download_is_tried_again_next_time) {
   sync_result second = sync_matches("eu");
   EXPECT_EQ(second.new_matches, 1);
   EXPECT_EQ(second.total, 3);
-  EXPECT_EQ(detail_requests(), (std::vector<std::string>{"m-1001", "m-1003"}));
+  EXPECT_EQ(sorted(detail_requests()), (std::vector<std::string>{"m-1001", "m-1003"}));
   EXPECT_EQ(stored_ids(), (std::vector<std::string>{"m-1000", "m-1001", "m-1002"}));
 }
 

@@ -59,12 +59,16 @@ class SnapshotMatchStats : public test_support::emulator_test {
     return ids;
   }
 
-  // The player-data requests after the client session, in the order received.
+  // The match requests: the history requests in the order received, then the detail requests
+  // sorted (they are asked for at once, so they arrive in any order).
   std::vector<std::string> pd_requests() const {
-    std::vector<std::string> paths;
+    std::vector<std::string> paths, details;
     for (const auto& r : server->requests()) {
-      if (r.path.rfind("/pd/eu/match-", 0) == 0) paths.push_back(r.path);
+      if (r.path.rfind("/pd/eu/match-history/", 0) == 0) paths.push_back(r.path);
+      if (r.path.rfind("/pd/eu/match-details/", 0) == 0) details.push_back(r.path);
     }
+    std::sort(details.begin(), details.end());
+    paths.insert(paths.end(), details.begin(), details.end());
     return paths;
   }
 
@@ -84,15 +88,17 @@ TEST_F(SnapshotMatchStats, RealisticExportFillsMatchStatsFromTwentyCompetitiveMa
   const std::string printed = ::testing::internal::GetCapturedStdout();
   const json::object& stats = snapshot.at("profile").at("match_stats").as_object();
 
-  // The stage announces itself, then one history request and one detail request per listed
-  // match, in the list's order, each after the previous one was answered.
+  // The stage announces itself, then one history request and, after its answer, one detail
+  // request per listed match (asked for at once, so in any order).
   EXPECT_NE(std::find(progress.begin(), progress.end(),
                       "Werte die letzten 20 Ranked-Matches aus... das kann einen Moment dauern."),
             progress.end());
   const std::vector<std::string> ids = competitive_ids(20);
   ASSERT_EQ(ids.size(), 20u);
-  std::vector<std::string> expected = {history_path()};
+  std::vector<std::string> expected;
   for (const std::string& id : ids) expected.push_back("/pd/eu/match-details/v1/matches/" + id);
+  std::sort(expected.begin(), expected.end());
+  expected.insert(expected.begin(), history_path());
   EXPECT_EQ(pd_requests(), expected);
 
   // Figures recomputed from the documents the emulator served.
@@ -207,9 +213,10 @@ TEST_F(SnapshotMatchStats, SkipsUnreadableMatchesAndPrintsConversionsOnlyThreeTi
       emulator::fault::parse("GET /pd/*/match-details/v1/matches/" + ids[0] + " status=404"));
   const json::object one = get_match_stats(session, 20);
   EXPECT_EQ(one.at("matches_analyzed").as_int64(), 1);
-  EXPECT_EQ(pd_requests(),
-            (std::vector<std::string>{history_path(), "/pd/eu/match-details/v1/matches/" + ids[0],
-                                      "/pd/eu/match-details/v1/matches/" + ids[1]}));
+  std::vector<std::string> details = {"/pd/eu/match-details/v1/matches/" + ids[0],
+                                      "/pd/eu/match-details/v1/matches/" + ids[1]};
+  std::sort(details.begin(), details.end());
+  EXPECT_EQ(pd_requests(), (std::vector<std::string>{history_path(), details[0], details[1]}));
   server->clear_faults();
 
   // Whatever earlier exports of this process printed, after one more export every label has had

@@ -76,6 +76,14 @@ class RankWorld : public test_support::emulator_test {
     return out;
   }
 
+  // leaderboard_requests() with the three pages asked for at once after the probe sorted (they
+  // arrive in any order); the pages read one by one after them keep their order.
+  std::vector<std::string> searched_pages() const {
+    std::vector<std::string> out = leaderboard_requests();
+    if (out.size() > 1) std::sort(out.begin() + 1, out.begin() + std::min<size_t>(out.size(), 4));
+    return out;
+  }
+
   // The player's entry of the whole leaderboard file of the active act, found by reading it all.
   json::object own_leaderboard_entry() const {
     std::string act;
@@ -139,9 +147,10 @@ TEST_F(RankWorld, ImmortalPlayerSnapshotShowsTheLeaderboardPlace) {
                         {"rr", own.at("rankedRating")}};
   EXPECT_TRUE(json_equal(profile.at("leaderboard"), expected));
   EXPECT_TRUE(json_equal(rank.at("current_rr"), own.at("rankedRating")));
-  EXPECT_EQ(leaderboard_requests(),
-            (std::vector<std::string>{"?startIndex=0&size=1", "?startIndex=2000&size=200",
-                                      "?startIndex=1800&size=200", "?startIndex=2200&size=200"}));
+  // The probe first; the search's first three pages are then asked for at once.
+  EXPECT_EQ(searched_pages(),
+            (std::vector<std::string>{"?startIndex=0&size=1", "?startIndex=1800&size=200",
+                                      "?startIndex=2000&size=200", "?startIndex=2200&size=200"}));
 
   EXPECT_TRUE(json_equal(profile.at("account_level"), json::value(187)));
   EXPECT_TRUE(json_equal(snap.at("battlepass"),
@@ -292,26 +301,29 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
   EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "Immortal 2", 25, 5),
                          parse_json(R"({"eligible": true, "found": true, "rank": 1203,
                                         "total_players": 1300, "rr": 299})")));
-  EXPECT_EQ(leaderboard_requests(),
+  EXPECT_EQ(searched_pages(),
             (std::vector<std::string>{"?startIndex=0&size=1", "?startIndex=1000&size=200",
-                                      "?startIndex=800&size=200", "?startIndex=1200&size=200"}));
+                                      "?startIndex=1200&size=200", "?startIndex=800&size=200"}));
 
   // No entry for the tier: the pages around place 1, which do not reach the player.
   server->clear_requests();
   EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "RADIANT", 27, 5),
                          parse_json(R"({"eligible": true, "found": false})")));
-  EXPECT_EQ(leaderboard_requests(),
+  EXPECT_EQ(searched_pages(),
             (std::vector<std::string>{"?startIndex=0&size=1", "?startIndex=0&size=200",
                                       "?startIndex=0&size=200", "?startIndex=200&size=200",
                                       "?startIndex=0&size=200", "?startIndex=400&size=200",
                                       "?startIndex=600&size=200"}));
 
-  // The second page fails (404 is not retried): no page after it is read.
+  // One of the first pages fails (404 is not retried): the search ends there, and no page beyond
+  // the three asked for at once is read.
   server->clear_requests();
   server->set_fault(emulator::fault::parse("GET /pd/*/mmr/v1/leaderboards/* sequence=200,200,404"));
   EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "IMMORTAL 2", 25, 5),
                          parse_json(R"({"eligible": true, "found": false})")));
-  EXPECT_EQ(leaderboard_requests().size(), 3u);
+  // (The third of them may still be on its way when the search has ended.)
+  EXPECT_GE(leaderboard_requests().size(), 3u);
+  EXPECT_LE(leaderboard_requests().size(), 4u);
 
   // A failed content read means no active act: no leaderboard request at all.
   server->clear_requests();

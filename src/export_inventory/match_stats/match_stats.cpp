@@ -585,31 +585,86 @@ match_lookups get_match_lookups() {
   return lookups;
 }
 
-json::object get_match_stats(const client::session& session, int64_t match_limit) {
+namespace {
+
+std::string match_details_path(std::string_view match_id) {
+  return "/match-details/v1/matches/" + client::path_segment(match_id);
+}
+
+std::string competitive_history_path(const client::session& session, int64_t match_limit) {
+  return "/match-history/v1/history/" + client::path_segment(session.puuid()) +
+         "?startIndex=0&endIndex=" + std::to_string(match_limit) + "&queue=competitive";
+}
+
+// The listed match ids, or nullopt when an entry has no text MatchID (the record then stays at
+// its start values).
+std::optional<std::vector<std::string>> listed_match_ids(const json::value& history) {
   std::vector<std::string> match_ids;
+  for (const json::value& entry : common::get_array(history, "History")) {
+    const json::value* id = common::find_field(entry, "MatchID");
+    if (id == nullptr || !id->is_string()) return std::nullopt;
+    match_ids.emplace_back(id->get_string());
+  }
+  return match_ids;
+}
+
+// The ids a details request is sent for, in the list's order: an empty id names no match, and
+// asking for it would only fetch the route's error.
+std::vector<std::string> asked_ids(const std::vector<std::string>& listed) {
+  std::vector<std::string> asked;
+  for (const std::string& id : listed) {
+    if (!id.empty()) asked.push_back(id);
+  }
+  return asked;
+}
+
+// Documents asked for ahead of the one being evaluated: as many as the session sends at once,
+// so the downloads keep pace while no more parsed documents than that wait in memory.
+constexpr std::size_t DOCUMENTS_AHEAD = client::MAX_IN_FLIGHT_PER_SERVICE;
+
+}  // namespace
+
+void start_match_stats_reads(const client::session& session, int64_t match_limit) {
+  session.read_ahead_pd_then(
+      competitive_history_path(session, match_limit), 10,
+      [](const json::value& history, const client::session::pd_starter& start) {
+        const std::vector<std::string> asked =
+            asked_ids(listed_match_ids(history).value_or(std::vector<std::string>{}));
+        for (std::size_t i = 0; i < asked.size() && i < DOCUMENTS_AHEAD; ++i) {
+          start(match_details_path(asked[i]), 10);
+        }
+      });
+}
+
+json::object get_match_stats(const client::session& session, int64_t match_limit) {
+  std::vector<std::string> asked;
   try {
-    const json::value history = session.pd_get(
-        "/match-history/v1/history/" + client::path_segment(session.puuid()) +
-        "?startIndex=0&endIndex=" + std::to_string(match_limit) + "&queue=competitive");
-    for (const json::value& entry : common::get_array(history, "History")) {
-      const json::value* id = common::find_field(entry, "MatchID");
-      if (id == nullptr || !id->is_string()) return match_stats_start_record();
-      match_ids.emplace_back(id->get_string());
-    }
+    std::optional<std::vector<std::string>> listed =
+        listed_match_ids(session.pd_get(competitive_history_path(session, match_limit)));
+    if (!listed) return match_stats_start_record();
+    asked = asked_ids(*listed);
   } catch (const std::exception&) {
     return match_stats_start_record();
   }
 
+  // The documents are independent of each other: DOCUMENTS_AHEAD of them are asked for ahead of
+  // the one evaluated (start_match_stats_reads() may have asked for the first ones as soon as
+  // the history was there), and taken in the history's order.
+  std::size_t started = 0;
+  if (!asked.empty() && session.is_read_ahead_pd(match_details_path(asked.front()))) {
+    started = std::min(asked.size(), DOCUMENTS_AHEAD);
+  }
   const match_lookups lookups = get_match_lookups();
   std::cout << calibration_diagnostics(lookups.calibration) << std::flush;
 
   match_stats_accumulator stats(session.puuid(), lookups);
-  for (const std::string& id : match_ids) {
-    // An empty id names no match; asking for it would only fetch the route's error.
-    if (id.empty()) continue;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    for (; started < asked.size() && started < i + DOCUMENTS_AHEAD; ++started) {
+      session.read_ahead_pd(match_details_path(asked[started]));
+    }
     json::value document;
     try {
-      document = session.pd_get("/match-details/v1/matches/" + client::path_segment(id));
+      document = session.pd_get(match_details_path(asked[i]));
     } catch (const std::exception&) {
       continue;  // one unreadable match does not spoil the others
     }

@@ -63,12 +63,19 @@ class match_stats_accumulator {
 
 // The statistics of the player's last `match_limit` competitive matches: one history request
 // (/match-history/v1/history/{puuid}?startIndex=0&endIndex={match_limit}&queue=competitive), then
-// one details request per listed match, one after the other. Prints the calibration diagnostics
-// (and the first conversions per map) on standard output. Never throws: a failed history request,
-// an answer that is not JSON or an entry without a text `MatchID` gives the start record (without
-// `heatmap_map_images`); an empty `MatchID` names no match and is skipped without a request; a
-// match whose details cannot be fetched is skipped. Exports on several threads may run at once.
+// one details request per listed match, all of them at once (bounded by the session) unless they
+// were started already (start_match_stats_reads), taken in the list's order. Prints the calibration
+// diagnostics (and the first conversions per map) on standard output. Never throws: a failed
+// history request, an answer that is not JSON or an entry without a text `MatchID` gives the start
+// record (without `heatmap_map_images`); an empty `MatchID` names no match and is skipped without a
+// request; a match whose details cannot be fetched is skipped. Exports on several threads may run
+// at once.
 boost::json::object get_match_stats(const client::session& session,
                                     int64_t match_limit = MATCH_STATS_LIMIT);
+
+// Starts get_match_stats()'s history request ahead, and its details requests as soon as the
+// history's answer is there (client::session::read_ahead_pd_then).
+void start_match_stats_reads(const client::session& session,
+                             int64_t match_limit = MATCH_STATS_LIMIT);
 
 }  // namespace export_inventory

@@ -266,6 +266,27 @@ std::optional<std::string> get_current_act_id(const client::session& session) {
   }
 }
 
+namespace {
+
+// Pages of the search asked for at once after the probe: the player is nearly always on one of
+// the first three, and the rest are read only if the search gets that far.
+constexpr std::size_t LEADERBOARD_PAGES_AHEAD = 3;
+
+void start_first_pages(const client::session& session, std::string_view act,
+                       const json::value& probe, std::optional<int64_t> current_tier_num) {
+  if (session.puuid().empty()) return;  // the search reads no page then
+  try {
+    const auto starts = leaderboard_page_starts(leaderboard_start_index(probe, current_tier_num));
+    for (std::size_t i = 0; i < LEADERBOARD_PAGES_AHEAD && i < starts.size(); ++i) {
+      session.read_ahead_pd(leaderboard_path(session, act, starts[i], LEADERBOARD_PAGE_SIZE));
+    }
+  } catch (const std::exception&) {
+    // A probe the search cannot start from reads no page either.
+  }
+}
+
+}  // namespace
+
 json::object get_leaderboard_position(const client::session& session, std::string_view tier_name,
                                       std::optional<int64_t> current_tier_num,
                                       std::optional<int64_t> current_rr) {
@@ -283,6 +304,7 @@ json::object get_leaderboard_position(const client::session& session, std::strin
   } catch (const std::exception&) {
     return not_found();
   }
+  start_first_pages(session, *act, probe, current_tier_num);
   const leaderboard_page_reader read_page = [&](int64_t start_index) {
     return session.pd_get(leaderboard_path(session, *act, start_index, LEADERBOARD_PAGE_SIZE));
   };
