@@ -108,7 +108,9 @@ try {
   check((await page.locator("#who").innerText()) === SECOND_ID, "Kopfzeile zeigt nicht das zweite Konto");
   check(await page.locator("#account-chooser").isVisible(), "keine Kontoauswahl bei zwei Konten");
   const options = await page.locator("#account-chooser option").allInnerTexts();
-  check(options.length === 2 && options.some((o) => o.includes(SECOND_ID) && o.includes(SECOND_DATE)), "Auswahl: " + options);
+  // The chooser names the day; the flag above carries the time.
+  const secondDay = SECOND_DATE.split(",")[0];
+  check(options.length === 2 && options.some((o) => o === `${SECOND_ID} · ${secondDay}`), "Auswahl: " + options);
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
   check(overflow <= 0, `Kopfzeile mit Kontoauswahl ${overflow} px breiter als das Fenster`);
   await page.screenshot({ path: path.join(shots, "konten-offline-spind.png") });

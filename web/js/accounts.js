@@ -31,7 +31,10 @@ export async function refreshAccounts() {
   return state.accounts;
 }
 
-const label = (account) => `${account.riot_id || "Unbekanntes Konto"} · ${account.exported_at || "ohne Datum"}`;
+// The chooser names the day only (the header's flag carries the time), so that Riot ID and date
+// fit its width.
+const label = (account) =>
+  `${account.riot_id || "Unbekanntes Konto"} · ${account.exported_at ? account.exported_at.split(",")[0] : "ohne Datum"}`;
 
 export async function openSavedLocker(puuid) {
   const account = state.accounts.find((a) => a.puuid === puuid);
@@ -67,6 +70,8 @@ function renderHeader() {
   }
   select.replaceChildren(...options);
   select.value = accounts.some((a) => a.puuid === current) ? current : "";
+  // A long Riot ID may not fit the header's width: the whole entry is the select's hover text.
+  select.title = select.selectedOptions[0]?.textContent ?? "";
   const saved = state.source === "saved";
   // Offline when the last try found no Riot Client; otherwise another account's saved locker
   // was chosen while the client runs.
