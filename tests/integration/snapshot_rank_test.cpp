@@ -254,13 +254,25 @@ TEST_F(RankWorld, ReadersAgainstTheSmallWorld) {
   EXPECT_EQ(diagnostics.str(), "");
 
   server->clear_requests();
-  EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "IMMORTAL 1", 24, 0),
-                         json::object{{"eligible", true},
-                                      {"found", true},
-                                      {"rank", 12},
-                                      {"total_players", 15},
-                                      {"rr", own.at("rankedRating")}}));
-  EXPECT_EQ(leaderboard_requests().size(), 2u);  // the probe and the first page
+  {
+    // A session of its own: its end waits for the pages started beside the first one, so that
+    // none of them arrives after the count below.
+    const client::session searching = client::start_session("eu");
+    EXPECT_TRUE(
+        json_equal(export_inventory::get_leaderboard_position(searching, "IMMORTAL 1", 24, 0),
+                   json::object{{"eligible", true},
+                                {"found", true},
+                                {"rank", 12},
+                                {"total_players", 15},
+                                {"rr", own.at("rankedRating")}}));
+  }
+  // The probe and the first page, which holds the player; the two pages started at once with it
+  // may have gone out too before the search ended.
+  const std::vector<std::string> asked = leaderboard_requests();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_LE(asked.size(), 4u);
+  EXPECT_EQ(asked[0], "?startIndex=0&size=1");
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "?startIndex=0&size=200"), asked.end());
   server->clear_requests();
   EXPECT_EQ(
       common::to_json(export_inventory::get_leaderboard_position(session, "ASCENDANT 3", 23, 0)),
@@ -297,8 +309,14 @@ class HandWrittenLeaderboard : public RankWorld {
 
 TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch) {
   const client::session session = client::start_session("eu");
+  // Each search in a session of its own: its end waits for the pages started ahead that are
+  // still on their way, so that none of them is counted with the next search.
+  const auto search = [](std::string_view tier_name, int64_t tier, int64_t rr) {
+    const client::session searching = client::start_session("eu");
+    return export_inventory::get_leaderboard_position(searching, tier_name, tier, rr);
+  };
   // The catalogue writes capitals; the test of the tier name ignores letter case either way.
-  EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "Immortal 2", 25, 5),
+  EXPECT_TRUE(json_equal(search("Immortal 2", 25, 5),
                          parse_json(R"({"eligible": true, "found": true, "rank": 1203,
                                         "total_players": 1300, "rr": 299})")));
   EXPECT_EQ(searched_pages(),
@@ -307,8 +325,8 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
 
   // No entry for the tier: the pages around place 1, which do not reach the player.
   server->clear_requests();
-  EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "RADIANT", 27, 5),
-                         parse_json(R"({"eligible": true, "found": false})")));
+  EXPECT_TRUE(
+      json_equal(search("RADIANT", 27, 5), parse_json(R"({"eligible": true, "found": false})")));
   EXPECT_EQ(searched_pages(),
             (std::vector<std::string>{"?startIndex=0&size=1", "?startIndex=0&size=200",
                                       "?startIndex=0&size=200", "?startIndex=200&size=200",
@@ -319,8 +337,8 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
   // the three asked for at once is read.
   server->clear_requests();
   server->set_fault(emulator::fault::parse("GET /pd/*/mmr/v1/leaderboards/* sequence=200,200,404"));
-  EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "IMMORTAL 2", 25, 5),
-                         parse_json(R"({"eligible": true, "found": false})")));
+  EXPECT_TRUE(
+      json_equal(search("IMMORTAL 2", 25, 5), parse_json(R"({"eligible": true, "found": false})")));
   // (The third of them may still be on its way when the search has ended.)
   EXPECT_GE(leaderboard_requests().size(), 3u);
   EXPECT_LE(leaderboard_requests().size(), 4u);
@@ -328,8 +346,8 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
   // A failed content read means no active act: no leaderboard request at all.
   server->clear_requests();
   server->set_fault(emulator::fault::parse("GET /shared/*/content-service/* status=404"));
-  EXPECT_TRUE(json_equal(export_inventory::get_leaderboard_position(session, "IMMORTAL 2", 25, 5),
-                         parse_json(R"({"eligible": true, "found": false})")));
+  EXPECT_TRUE(
+      json_equal(search("IMMORTAL 2", 25, 5), parse_json(R"({"eligible": true, "found": false})")));
   EXPECT_TRUE(leaderboard_requests().empty());
 
   // The episode lookup names the shard and the failure, or the unexpected format.
