@@ -170,17 +170,11 @@ json::object _overview_record(const sync_result& sync, const json::array& matche
   return overview;
 }
 
-json::object build_overview(std::string_view region) {
-  sync_result sync;
-  try {
-    sync = sync_matches(region);
-  } catch (...) {
-    const common::error_report error = common::current_error_report();
-    return error_result(error.user_error
-                            ? error.text
-                            : "Konnte Matches nicht laden: " + common::current_error_description());
-  }
+namespace {
 
+// The overview of the stored matches of `sync`'s player: the analysed queues, else every stored
+// match. The online and the offline overview differ only in how `sync` came about.
+json::object overview_from_store(const sync_result& sync) {
   try {
     json::array matches = _load_matches(sync.puuid, ANALYZE_QUEUES);
     if (matches.empty()) matches = _load_matches(sync.puuid);
@@ -196,27 +190,32 @@ json::object build_overview(std::string_view region) {
   }
 }
 
-json::object build_offline_overview(std::string_view puuid, std::string_view riot_id) {
-  try {
-    sync_result stored;
-    stored.puuid = puuid;
-    stored.riot_id = riot_id;
-    {
-      sqlite_connection con = _db();
-      stored.total = _count_matches(con, puuid);
-    }
-    json::array matches = _load_matches(puuid, ANALYZE_QUEUES);
-    if (matches.empty()) matches = _load_matches(puuid);
-    if (matches.empty()) return _overview_record(stored, matches, {}, {}, {}, {});
+}  // namespace
 
-    json::object weapons = _weapons();
-    json::object agents = _agents();
-    json::object maps = _maps();
-    tier_name_table tiers = _tier_names();
-    return _overview_record(stored, matches, weapons, agents, maps, tiers);
+json::object build_overview(std::string_view region) {
+  sync_result sync;
+  try {
+    sync = sync_matches(region);
+  } catch (...) {
+    const common::error_report error = common::current_error_report();
+    return error_result(error.user_error
+                            ? error.text
+                            : "Konnte Matches nicht laden: " + common::current_error_description());
+  }
+  return overview_from_store(sync);
+}
+
+json::object build_offline_overview(std::string_view puuid, std::string_view riot_id) {
+  sync_result stored;
+  stored.puuid = puuid;
+  stored.riot_id = riot_id;
+  try {
+    sqlite_connection con = _db();
+    stored.total = _count_matches(con, puuid);
   } catch (...) {
     return error_result(common::current_error_report().text);
   }
+  return overview_from_store(stored);
 }
 
 }  // namespace zelvo_coach
