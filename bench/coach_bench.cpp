@@ -15,6 +15,7 @@
 // (the same columns, newest first) and parse every stored analysis, nothing else.
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
 #include "zelvo_coach/match_store.h"
@@ -54,7 +56,12 @@ struct bench_env {
   std::map<int64_t, fs::path> homes;  // one data folder per store size
 };
 
-void set_env(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+// Installs the settings in use with `change` applied.
+void change_settings(const std::function<void(common::settings&)>& change) {
+  common::settings s = common::current_settings();
+  change(s);
+  common::use_settings(std::move(s));
+}
 
 // The world's 40 matches, stored for the player in a scratch store; then every row is copied
 // (data and raw as they are) under new ids until the store holds `count` rows.
@@ -117,14 +124,14 @@ bench_env& environment() {
     emulator::generate_world(e.world, WORLD_SEED, emulator::world_size::realistic);
     e.puuid =
         common::get_string(common::parse_json(common::read_file(e.world / "world.json")), "puuid");
-    set_env("ZELVO_RETRY_BACKOFF", "0");
+    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
     emulator::emulator_options opts;
     opts.world = e.world;
     opts.localappdata = e.root / "localappdata";
     fs::create_directories(opts.localappdata);
     e.server = std::make_unique<emulator::emulator_server>(opts);
     e.server->start();
-    e.server->apply_env();
+    common::use_settings(e.server->client_settings(common::current_settings()));
     return e;
   }();
   return env;
@@ -138,7 +145,7 @@ void use_store(int64_t count) {
   if (it == env.homes.end()) {
     fs::path home = env.root / ("home-" + std::to_string(count));
     fs::create_directories(home);
-    set_env("HOME", home.string());
+    change_settings([&](common::settings& s) { s.home = home.string(); });
     fill_store(env, count);
     json::object warm = build_overview("eu");
     if (!warm["ok"].as_bool() || warm["new"].as_int64() != 0 ||
@@ -148,7 +155,7 @@ void use_store(int64_t count) {
     env.homes.emplace(count, home);
     return;
   }
-  set_env("HOME", it->second.string());
+  change_settings([&](common::settings& s) { s.home = it->second.string(); });
 }
 
 void BM_build_overview(benchmark::State& state) {

@@ -9,10 +9,12 @@
 #include <string_view>
 
 #include "common/json.h"
+#include "common/settings.h"
 #include "zelvo_coach/overview.h"
 #include "zelvo_coach/sync.h"
 
 int main(int argc, char** argv) {
+  common::use_settings(common::settings_from_environment());
   const std::string_view what = argc > 1 ? argv[1] : "";
   try {
     if (what == "sync") {

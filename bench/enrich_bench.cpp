@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <functional>
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,7 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "emulator/generator/generate.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
 #include "export_inventory/inventory/owned_items.h"
@@ -71,12 +73,11 @@ constexpr uint64_t WORLD_SEED = 20260307;
 constexpr const char* REFERENCE_INVENTORY_SHA1 = "ae22021f634b9119feff299fbf45932d4d113d48";
 constexpr const char* REFERENCE_LOOKUPS_SHA1 = "684c9a8f3c53b87575a9ebb95b748496d9036b12";
 
-void set_env(const char* name, const std::string& value) {
-#ifdef _WIN32
-  ::_putenv_s(name, value.c_str());
-#else
-  ::setenv(name, value.c_str(), 1);
-#endif
+// Installs the settings in use with `change` applied.
+void change_settings(const std::function<void(common::settings&)>& change) {
+  common::settings s = common::current_settings();
+  change(s);
+  common::use_settings(std::move(s));
 }
 
 // Cache key -> the world's file below catalogue/ that answers its address.
@@ -116,10 +117,9 @@ struct warm_cache {
 
     // The data folder lies in the home folder, which is USERPROFILE on Windows.
     const std::string home = (root / "home").string();
-    set_env("HOME", home);
-    set_env("USERPROFILE", home);
-    set_env("ZELVO_CATALOGUE_URL", CLOSED_PORT);
-    set_env("ZELVO_RETRY_BACKOFF", "0");
+    change_settings([&](common::settings& s) { s.home = home; });
+    change_settings([&](common::settings& s) { s.catalogue_url = CLOSED_PORT; });
+    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
     for (const auto& [key, file] : CATALOGUE_FILES) {
       std::string text = common::to_json_compact(read_world_file(world / "catalogue" / file));
       bytes += text.size();

@@ -24,6 +24,7 @@
 #include <malloc.h>
 #include <stdlib.h>
 #include <time.h>
+#include <functional>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +45,7 @@
 #include "common/encoding.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
 #include "export_inventory/snapshot/build_snapshot.h"
@@ -120,7 +122,12 @@ namespace ei = export_inventory;
 
 constexpr uint64_t WORLD_SEED = 20260307;
 
-void set_env(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+// Installs the settings in use with `change` applied.
+void change_settings(const std::function<void(common::settings&)>& change) {
+  common::settings s = common::current_settings();
+  change(s);
+  common::use_settings(std::move(s));
+}
 
 // Typical sizes of the real catalogue's images by kind (the first segment of the world's image
 // path), in bytes; each image gets its kind's size within +-25 %. Skin icons (skins,
@@ -166,14 +173,14 @@ bench_env& environment() {
              ("zelvo-images-bench-" + std::to_string(common::current_process_id()));
     const fs::path world = e.root / "world";
     emulator::generate_world(world, WORLD_SEED, emulator::world_size::realistic);
-    set_env("HOME", (e.root / "home").string());
-    set_env("ZELVO_RETRY_BACKOFF", "0");
+    change_settings([&](common::settings& s) { s.home = (e.root / "home").string(); });
+    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
     emulator::emulator_options opts;
     opts.world = world;
     opts.localappdata = e.root / "localappdata";
     e.server = std::make_unique<emulator::emulator_server>(opts);
     e.server->start();
-    e.server->apply_env();
+    common::use_settings(e.server->client_settings(common::current_settings()));
 
     e.server->set_fault(emulator::fault::parse("GET /images/* status=404"));
     e.snapshot = ei::build_snapshot("eu");

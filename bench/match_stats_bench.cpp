@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <functional>
 
 #include <boost/json.hpp>
 #include <chrono>
@@ -38,6 +39,7 @@
 #include "client/session.h"
 #include "common/json.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
 #include "export_inventory/match_stats/match_stats.h"
@@ -60,7 +62,12 @@ struct bench_env {
   std::vector<std::string> lists;
 };
 
-void set_env(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+// Installs the settings in use with `change` applied.
+void change_settings(const std::function<void(common::settings&)>& change) {
+  common::settings s = common::current_settings();
+  change(s);
+  common::use_settings(std::move(s));
+}
 
 bench_env& environment() {
   static bench_env env = [] {
@@ -70,15 +77,15 @@ bench_env& environment() {
     const fs::path world = e.root / "world";
     emulator::generate_world(world, WORLD_SEED, emulator::world_size::realistic);
     fs::create_directories(e.root / "home");
-    set_env("HOME", (e.root / "home").string());
-    set_env("ZELVO_RETRY_BACKOFF", "0");
+    change_settings([&](common::settings& s) { s.home = (e.root / "home").string(); });
+    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
     emulator::emulator_options opts;
     opts.world = world;
     opts.localappdata = e.root / "localappdata";
     fs::create_directories(opts.localappdata);
     e.server = std::make_unique<emulator::emulator_server>(opts);
     e.server->start();
-    e.server->apply_env();
+    common::use_settings(e.server->client_settings(common::current_settings()));
     e.session = std::make_unique<client::session>(client::start_session("eu"));
 
     const std::string puuid = e.session->puuid();

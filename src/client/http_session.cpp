@@ -17,6 +17,7 @@
 #include "common/json.h"
 #include "common/local_time.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "common/text.h"
 
 namespace client {
@@ -399,22 +400,9 @@ http_session::~http_session() {
   delete impl_;
 }
 
-std::optional<long> timeout_override_ms() {
-  const std::string v = common::env_or_empty("ZELVO_TIMEOUT_MS");
-  long ms = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), ms);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || ms <= 0) return std::nullopt;
-  return ms;
-}
+std::optional<long> timeout_override_ms() { return common::current_settings().timeout_ms; }
 
-double retry_backoff_factor() {
-  std::string v = common::env_or_empty("ZELVO_RETRY_BACKOFF");
-  if (v.empty()) return 1.0;
-  char* end = nullptr;
-  double f = std::strtod(v.c_str(), &end);
-  if (end == v.c_str() || !(f >= 0) || !std::isfinite(f)) return 1.0;
-  return f;
-}
+double retry_backoff_factor() { return common::current_settings().retry_backoff; }
 
 double backoff_pause_s(int retry_number, double factor) {
   return retry_number <= 1 ? 0.0 : factor * std::pow(2.0, retry_number - 1);

@@ -5,7 +5,7 @@
 // Retry policy: at most 3 retries (4 attempts). Connection failures, failures while reading the
 // answer and the statuses 429, 500, 502, 503, 504 are retried for GET and POST. Pauses: none
 // before the first retry, then factor*2^(n-1) seconds before the n-th consecutive retry (factor
-// 1.0, scaled by the environment setting ZELVO_RETRY_BACKOFF); a Retry-After header on a 429 or
+// 1.0, or the settings' retry_backoff); a Retry-After header on a 429 or
 // 503 answer sets the pause before that retry instead (whole seconds or an HTTP date, at most 60
 // s). Retries spent on a listed status end as a RequestError, not as an answer. Other statuses are
 // returned as they are. An answer body larger than MAX_ANSWER_BYTES ends the request as a
@@ -119,13 +119,13 @@ class http_session {
 // The shared session, created on first use and never closed.
 http_session& SESSION();
 
-// A test setting: ZELVO_TIMEOUT_MS, when it is a whole number of milliseconds above 0, replaces
-// every request's own time-out and then bounds the connection and the whole transfer (libcurl
-// measures a stalled transfer only in whole seconds), so a test can see time-outs without waiting
-// seconds for each. nullopt when unset or unreadable (the normal case: each request's timeout_s).
+// A test setting: the settings' timeout_ms (ZELVO_TIMEOUT_MS), when set, replaces every request's
+// own time-out and then bounds the connection and the whole transfer (libcurl measures a stalled
+// transfer only in whole seconds), so a test can see time-outs without waiting seconds for each.
+// nullopt in the normal case: each request's timeout_s.
 std::optional<long> timeout_override_ms();
 
-// The pause factor of the retry policy in seconds (ZELVO_RETRY_BACKOFF, default 1.0).
+// The pause factor of the retry policy in seconds (the settings' retry_backoff, default 1.0).
 double retry_backoff_factor();
 
 // The pause a Retry-After value asks for, in seconds, at `now_s` (epoch seconds): whole seconds or

@@ -32,10 +32,6 @@ TEST(RetryPolicy, PausesDoubleAfterAnImmediateFirstRetry) {
   EXPECT_EQ(client::backoff_pause_s(2, 1.0), 2.0);
   EXPECT_EQ(client::backoff_pause_s(3, 1.0), 4.0);
   EXPECT_EQ(client::backoff_pause_s(3, 0.5), 2.0);
-  test_support::scoped_env unset("ZELVO_RETRY_BACKOFF", std::nullopt);
-  EXPECT_EQ(client::retry_backoff_factor(), 1.0);
-  test_support::scoped_env set("ZELVO_RETRY_BACKOFF", "0.25");
-  EXPECT_EQ(client::retry_backoff_factor(), 0.25);
 }
 
 TEST(RetryPolicy, RetryAfterIsWholeSecondsOrADateAndCapped) {
@@ -97,10 +93,6 @@ TEST(HttpSession, ConcurrentRequestsFromManyThreads) {
 // The test time-out setting: a stalled answer ends in milliseconds instead of the request's own
 // seconds, as a time-out, retried by the policy like any other; an unreadable setting is ignored.
 TEST(HttpSession, TheTestTimeOutSettingEndsAStalledAnswerEarly) {
-  for (const char* bad : {"", "0", "-5", "12ms", "1.5"}) {
-    test_support::scoped_env setting("ZELVO_TIMEOUT_MS", bad);
-    EXPECT_EQ(client::timeout_override_ms(), std::nullopt) << bad;
-  }
   std::atomic<int> asked{0};
   net::http_server server({}, [&](const net::http_request&) {
     ++asked;
@@ -109,8 +101,10 @@ TEST(HttpSession, TheTestTimeOutSettingEndsAStalledAnswerEarly) {
     return r;
   });
   server.start();
-  test_support::scoped_env setting("ZELVO_TIMEOUT_MS", "150");
-  test_support::scoped_env backoff("ZELVO_RETRY_BACKOFF", "0");
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.timeout_ms = 150;
+    s.retry_backoff = 0;
+  }};
   EXPECT_EQ(client::timeout_override_ms(), 150);
   http_request req;
   req.url = base(server) + "/slow";
@@ -156,7 +150,7 @@ TEST(HttpSession, TokenRequestsFollowNoRedirect) {
   });
   pd.start();
 
-  test_support::scoped_env pd_url("ZELVO_PD_URL", base(pd));
+  test_support::scoped_settings pd_url{[&](common::settings& s) { s.pd_url = base(pd); }};
   client::session session(
       "eu",
       client::token_record{client::secret("access-7f3a"), client::secret("entitlement-9c2e"), "p"},

@@ -1,10 +1,9 @@
 #include "client/read_ahead.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 
-#include "common/paths.h"
+#include "common/settings.h"
 
 namespace client {
 
@@ -19,13 +18,7 @@ thread_local read_ahead* installed = nullptr;
 }  // namespace
 
 int max_in_flight() {
-  const std::string v = common::env_or_empty("ZELVO_MAX_IN_FLIGHT");
-  int n = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) {
-    return MAX_IN_FLIGHT_PER_SERVICE;
-  }
-  return n;
+  return common::current_settings().max_in_flight.value_or(MAX_IN_FLIGHT_PER_SERVICE);
 }
 
 service_slot::service_slot(std::string service) : service_(std::move(service)) {

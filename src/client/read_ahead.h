@@ -13,7 +13,7 @@
 // behind the queue.
 //
 // Requests in flight are bounded per service (service_slot), whoever sends them. With the
-// bound 1 (the test setting ZELVO_MAX_IN_FLIGHT=1) nothing is started ahead: every read happens
+// bound 1 (the test setting max_in_flight = 1) nothing is started ahead: every read happens
 // when its reader asks, one at a time, exactly as without this facility.
 //
 // Destroying a read_ahead drops the reads not begun and waits for those running, so no thread
@@ -43,8 +43,7 @@ namespace client {
 // while staying close to what a browser opens to one host.
 inline constexpr int MAX_IN_FLIGHT_PER_SERVICE = 8;
 
-// MAX_IN_FLIGHT_PER_SERVICE, or the test setting ZELVO_MAX_IN_FLIGHT when it is a whole number
-// of at least 1.
+// MAX_IN_FLIGHT_PER_SERVICE, or the settings' max_in_flight (a test setting) when they name one.
 int max_in_flight();
 
 // Holds one of the in-flight places of `service` (a base address) for its lifetime; waits while

@@ -16,10 +16,10 @@
 namespace {
 
 using client::read_ahead;
-using test_support::scoped_env;
+using test_support::scoped_settings;
 
 TEST(ReadAhead, AnswersAreTakenOncePerStartInStartOrderAndFailuresComeBackAsThrown) {
-  scoped_env bound("ZELVO_MAX_IN_FLIGHT", std::nullopt);
+  scoped_settings bound{[](common::settings& s) { s.max_in_flight.reset(); }};
   read_ahead ahead(4);
   ASSERT_TRUE(ahead.enabled());
   ahead.start("a", [] { return boost::json::value(1); });
@@ -43,7 +43,7 @@ TEST(ReadAhead, AnswersAreTakenOncePerStartInStartOrderAndFailuresComeBackAsThro
 }
 
 TEST(ReadAhead, BoundOneStartsNothing) {
-  scoped_env bound("ZELVO_MAX_IN_FLIGHT", "1");
+  scoped_settings bound{[](common::settings& s) { s.max_in_flight = 1; }};
   EXPECT_EQ(client::max_in_flight(), 1);
   read_ahead ahead(4);
   EXPECT_FALSE(ahead.enabled());
@@ -53,17 +53,15 @@ TEST(ReadAhead, BoundOneStartsNothing) {
   EXPECT_EQ(ran.load(), 0);
 }
 
-TEST(ReadAhead, UnreadableBoundSettingsGiveTheDefault) {
-  for (const char* bad : {"0", "-3", "six", "6x", ""}) {
-    scoped_env bound("ZELVO_MAX_IN_FLIGHT", bad);
-    EXPECT_EQ(client::max_in_flight(), client::MAX_IN_FLIGHT_PER_SERVICE) << bad;
-  }
+TEST(ReadAhead, WithoutABoundSettingTheNormalBoundHolds) {
+  scoped_settings bound{[](common::settings& s) { s.max_in_flight.reset(); }};
+  EXPECT_EQ(client::max_in_flight(), client::MAX_IN_FLIGHT_PER_SERVICE);
 }
 
 // Each read waits until all of them have begun: they can only finish if they run at once. (A
 // failure shows as the reads giving up after a minute, never as a pass by chance.)
 TEST(ReadAhead, ReadsRunAtOnceUpToTheWorkers) {
-  scoped_env bound("ZELVO_MAX_IN_FLIGHT", std::nullopt);
+  scoped_settings bound{[](common::settings& s) { s.max_in_flight.reset(); }};
   constexpr int N = 4;
   std::mutex m;
   std::condition_variable cv;
@@ -82,7 +80,7 @@ TEST(ReadAhead, ReadsRunAtOnceUpToTheWorkers) {
 }
 
 TEST(ServiceSlot, NeverMoreInFlightPerServiceThanTheBound) {
-  scoped_env bound("ZELVO_MAX_IN_FLIGHT", "2");
+  scoped_settings bound{[](common::settings& s) { s.max_in_flight = 2; }};
   std::atomic<int> in_flight{0}, most{0}, other{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {

@@ -1,14 +1,14 @@
 #include "client/service_urls.h"
 
 #include "client/address_guard.h"
-#include "common/paths.h"
+#include "common/settings.h"
 #include "common/text.h"
 
 namespace client {
 
 namespace {
 
-// The real services; the environment may point any of them elsewhere (tests, the demo).
+// The real services; the settings may point any of them elsewhere (tests, the demo).
 constexpr const char* DEFAULT_PD_URL = "https://pd.{shard}.a.pvp.net";
 constexpr const char* DEFAULT_SHARED_URL = "https://shared.{shard}.a.pvp.net";
 constexpr const char* DEFAULT_CATALOGUE_URL = "https://valorant-api.com";
@@ -17,9 +17,8 @@ constexpr const char* DEFAULT_UPDATE_CHECK_URL =
 constexpr const char* DEFAULT_DOWNLOAD_URL =
     "https://github.com/valorant-zelvo/releases/releases/latest";
 
-std::string setting(const char* env_name, const char* fallback) {
-  std::string v = common::env_or_empty(env_name);
-  return v.empty() ? std::string(fallback) : v;
+std::string setting(const std::string& own, const char* fallback) {
+  return own.empty() ? std::string(fallback) : own;
 }
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
@@ -33,8 +32,8 @@ std::string strip_trailing_slash(std::string s) {
   return s;
 }
 
-std::string regional(const char* env_name, const char* fallback, std::string_view region) {
-  std::string url = setting(env_name, fallback);
+std::string regional(const std::string& own, const char* fallback, std::string_view region) {
+  std::string url = setting(own, fallback);
   replace_all(url, "{shard}", shard_of(region));
   replace_all(url, "{region}", region);
   return strip_trailing_slash(url);
@@ -48,15 +47,16 @@ std::string shard_of(std::string_view region) {
 }
 
 std::string pd_base_url(std::string_view region) {
-  return regional("ZELVO_PD_URL", DEFAULT_PD_URL, region);
+  return regional(common::current_settings().pd_url, DEFAULT_PD_URL, region);
 }
 
 std::string shared_base_url(std::string_view region) {
-  return regional("ZELVO_SHARED_URL", DEFAULT_SHARED_URL, region);
+  return regional(common::current_settings().shared_url, DEFAULT_SHARED_URL, region);
 }
 
 std::string catalogue_base_url() {
-  return strip_trailing_slash(setting("ZELVO_CATALOGUE_URL", DEFAULT_CATALOGUE_URL));
+  return strip_trailing_slash(
+      setting(common::current_settings().catalogue_url, DEFAULT_CATALOGUE_URL));
 }
 
 std::string catalogue_host() {
@@ -72,7 +72,7 @@ std::string catalogue_url(std::string_view path_and_query) {
 }
 
 std::string image_loopback_origin() {
-  const std::string setting = common::env_or_empty("ZELVO_CATALOGUE_URL");
+  const std::string& setting = common::current_settings().catalogue_url;
   if (setting.empty()) return {};
   const std::string origin = url_origin(setting);
   if (!common::starts_with(origin, "http://")) return {};
@@ -102,8 +102,12 @@ std::string path_segment(std::string_view text) {
   return out;
 }
 
-std::string update_check_url() { return setting("ZELVO_UPDATE_URL", DEFAULT_UPDATE_CHECK_URL); }
+std::string update_check_url() {
+  return setting(common::current_settings().update_url, DEFAULT_UPDATE_CHECK_URL);
+}
 
-std::string download_page_url() { return setting("ZELVO_DOWNLOAD_URL", DEFAULT_DOWNLOAD_URL); }
+std::string download_page_url() {
+  return setting(common::current_settings().download_url, DEFAULT_DOWNLOAD_URL);
+}
 
 }  // namespace client

@@ -1,8 +1,7 @@
 #pragma once
-// Base addresses of the services: real defaults, overridable from the environment (tests and the
-// demo point them at the emulator).
-//   ZELVO_PD_URL, ZELVO_SHARED_URL   templates that may contain {region} and {shard}
-//   ZELVO_CATALOGUE_URL, ZELVO_UPDATE_URL, ZELVO_DOWNLOAD_URL
+// Base addresses of the services: the real ones unless the installed settings name others
+// (common/settings.h: tests and the demo point them at the emulator). The player-data and
+// shared-content addresses are templates that may contain {region} and {shard}.
 
 #include <string>
 #include <string_view>
@@ -25,7 +24,7 @@ std::string catalogue_host();
 // catalogue_base_url() + path (path begins with "/v1/...").
 std::string catalogue_url(std::string_view path_and_query);
 
-// The one loopback origin image links may name: when ZELVO_CATALOGUE_URL points the program at a
+// The one loopback origin image links may name: when the settings point the program at a
 // catalogue on this machine over plain http (the emulator: "http://127.0.0.1:P/catalogue"), its
 // origin as client::url_origin writes it ("http://127.0.0.1:P"), and nothing else on this
 // machine; "" otherwise, in particular with the real catalogue (image links then go to public

@@ -9,9 +9,11 @@ namespace {
 using namespace client;
 
 TEST(ServiceUrls, RealDefaultsPerRegion) {
-  test_support::scoped_env pd("ZELVO_PD_URL", std::nullopt);
-  test_support::scoped_env shared("ZELVO_SHARED_URL", std::nullopt);
-  test_support::scoped_env cat("ZELVO_CATALOGUE_URL", std::nullopt);
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.pd_url.clear();
+    s.shared_url.clear();
+    s.catalogue_url.clear();
+  }};
   struct row {
     const char* region;
     const char* pd;
@@ -33,9 +35,11 @@ TEST(ServiceUrls, RealDefaultsPerRegion) {
 }
 
 TEST(ServiceUrls, EnvironmentOverrides) {
-  test_support::scoped_env pd("ZELVO_PD_URL", "http://127.0.0.1:4000/pd/{shard}/");
-  test_support::scoped_env shared("ZELVO_SHARED_URL", "http://127.0.0.1:4000/{region}-{shard}");
-  test_support::scoped_env cat("ZELVO_CATALOGUE_URL", "http://127.0.0.1:4000/catalogue");
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.pd_url = "http://127.0.0.1:4000/pd/{shard}/";
+    s.shared_url = "http://127.0.0.1:4000/{region}-{shard}";
+    s.catalogue_url = "http://127.0.0.1:4000/catalogue";
+  }};
   EXPECT_EQ(pd_base_url("br"), "http://127.0.0.1:4000/pd/na");
   EXPECT_EQ(shared_base_url("latam"), "http://127.0.0.1:4000/latam-na");
   EXPECT_EQ(catalogue_url("/v1/maps?language=de-DE"),
@@ -47,11 +51,11 @@ TEST(ServiceUrls, EnvironmentOverrides) {
 // catalogue, or one named elsewhere, opens none.
 TEST(ServiceUrls, ImageLoopbackOriginComesOnlyFromALocalCatalogueSetting) {
   struct row {
-    std::optional<std::string> catalogue;
+    const char* catalogue;
     const char* origin;
   };
   const row rows[] = {
-      {std::nullopt, ""},
+      {"", ""},
       {"http://127.0.0.1:4000/catalogue", "http://127.0.0.1:4000"},
       {"http://LOCALHOST:4000", "http://localhost:4000"},
       {"http://[::1]:4000/c", "http://[::1]:4000"},
@@ -62,8 +66,8 @@ TEST(ServiceUrls, ImageLoopbackOriginComesOnlyFromALocalCatalogueSetting) {
       {"https://valorant-api.com", ""},
   };
   for (const row& r : rows) {
-    test_support::scoped_env cat("ZELVO_CATALOGUE_URL", r.catalogue);
-    EXPECT_EQ(image_loopback_origin(), r.origin) << r.catalogue.value_or("(unset)");
+    test_support::scoped_settings cat{[&](common::settings& s) { s.catalogue_url = r.catalogue; }};
+    EXPECT_EQ(image_loopback_origin(), r.origin) << r.catalogue;
   }
 }
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/settings.h"
+
 namespace common {
 
 std::filesystem::path path_from_utf8(std::string_view text) {
@@ -22,16 +24,18 @@ std::string path_to_utf8(const std::filesystem::path& p) {
   return std::string(s.begin(), s.end());
 }
 
+std::filesystem::path home_dir() {
+  const std::filesystem::path& home = current_settings().home;
+  return home.empty() ? std::filesystem::current_path() : home;
+}
+
 std::filesystem::path data_dir() {
-  // env_or_empty gives UTF-8 on every system; the path takes it as such.
-  const std::string own = env_or_empty("ZELVO_DATA_DIR");
-  if (!own.empty()) return path_from_utf8(own);
-  return home_dir() / ".valorant-zelvo";
+  const std::filesystem::path& own = current_settings().data_dir;
+  return own.empty() ? home_dir() / ".valorant-zelvo" : own;
 }
 
 std::filesystem::path lockfile_path() {
-  std::filesystem::path base = local_app_data_dir();
-  return base / "Riot Games" / "Riot Client" / "Config" / "lockfile";
+  return current_settings().local_app_data / "Riot Games" / "Riot Client" / "Config" / "lockfile";
 }
 
 namespace {

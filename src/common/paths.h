@@ -11,20 +11,22 @@
 
 namespace common {
 
-// The user's home folder: HOME (USERPROFILE on Windows); the working folder when unset.
+// The folders follow the installed settings (common/settings.h).
+
+// The user's home folder; the working folder when the settings name none.
 std::filesystem::path home_dir();
 
-// The system's data folder (cache, image cache, history.json, coach.sqlite): the folder named
-// by the environment variable ZELVO_DATA_DIR when it is set and not empty (the demo keeps its
-// files apart this way, leaving the home folder that the dialogs and the browser see alone),
-// otherwise `.valorant-zelvo` in the home folder. Not created here.
+// The system's data folder (cache, image cache, history.json, coach.sqlite): the settings' own
+// data folder when they name one (the demo keeps its files apart this way, leaving the home
+// folder that the dialogs and the browser see alone), otherwise `.valorant-zelvo` in the home
+// folder. Not created here.
 std::filesystem::path data_dir();
 
 // The folder of the running executable (where web/ and bundled_images/ lie).
 std::filesystem::path resource_dir();
 
-// LOCALAPPDATA/Riot Games/Riot Client/Config/lockfile; relative to the working folder when the
-// variable is unset.
+// <LOCALAPPDATA>/Riot Games/Riot Client/Config/lockfile; relative to the working folder when the
+// settings name no such folder.
 std::filesystem::path lockfile_path();
 
 // Paths to and from UTF-8 text. Files, pages and the console speak UTF-8; on Windows a path is
@@ -32,12 +34,6 @@ std::filesystem::path lockfile_path();
 // name outside it. Neither throws for valid UTF-8 / a path read from the system.
 std::filesystem::path path_from_utf8(std::string_view text);
 std::string path_to_utf8(const std::filesystem::path& p);
-
-// The value of an environment variable (UTF-8), or "" when unset.
-std::string env_or_empty(const char* name);
-
-// The folder named by LOCALAPPDATA; empty (the working folder) when unset.
-std::filesystem::path local_app_data_dir();
 
 // The id of this process (for unique temporary file names).
 long current_process_id();

@@ -16,21 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Paths, FromTheEnvironment) {
+TEST(Paths, FollowTheSettings) {
   test_support::isolated_home env;
   EXPECT_EQ(common::data_dir(), env.home / ".valorant-zelvo");
   EXPECT_EQ(common::lockfile_path(),
             env.local_app_data / "Riot Games" / "Riot Client" / "Config" / "lockfile");
-  test_support::scoped_env unset("LOCALAPPDATA", std::nullopt);
+  test_support::scoped_settings unset{[](common::settings& s) { s.local_app_data.clear(); }};
   EXPECT_EQ(common::lockfile_path(), fs::path("Riot Games/Riot Client/Config/lockfile"));
   EXPECT_TRUE(fs::exists(common::resource_dir()));
   {
     // A data folder of its own leaves the home folder alone.
-    test_support::scoped_env own("ZELVO_DATA_DIR", (env.root.path() / "daten").string());
+    test_support::scoped_settings own{
+        [&](common::settings& s) { s.data_dir = env.root.path() / "daten"; }};
     EXPECT_EQ(common::data_dir(), env.root.path() / "daten");
     EXPECT_EQ(common::home_dir(), env.home);
   }
-  test_support::scoped_env empty("ZELVO_DATA_DIR", "");
+  test_support::scoped_settings empty{[](common::settings& s) { s.data_dir.clear(); }};
   EXPECT_EQ(common::data_dir(), env.home / ".valorant-zelvo");
 }
 

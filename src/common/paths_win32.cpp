@@ -8,34 +8,6 @@
 
 namespace common {
 
-namespace {
-
-// Environment values are read as wide strings so non-ASCII user names survive.
-std::filesystem::path wide_env_path(const wchar_t* name) {
-  DWORD len = GetEnvironmentVariableW(name, nullptr, 0);
-  if (len == 0) return {};
-  std::wstring buf(len, L'\0');
-  DWORD got = GetEnvironmentVariableW(name, buf.data(), len);
-  buf.resize(got);
-  return std::filesystem::path(buf);
-}
-
-}  // namespace
-
-std::string env_or_empty(const char* name) {
-  std::wstring wname(name, name + std::char_traits<char>::length(name));
-  std::u8string value = wide_env_path(wname.c_str()).u8string();
-  return std::string(value.begin(), value.end());
-}
-
-std::filesystem::path home_dir() {
-  std::filesystem::path home = wide_env_path(L"USERPROFILE");
-  if (home.empty()) return std::filesystem::current_path();
-  return home;
-}
-
-std::filesystem::path local_app_data_dir() { return wide_env_path(L"LOCALAPPDATA"); }
-
 std::filesystem::path resource_dir() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {

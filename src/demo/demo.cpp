@@ -1,15 +1,15 @@
 #include "demo/demo.h"
 
 #include "common/paths.h"
+#include "common/settings.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
-#include "emulator/platform.h"
 
 namespace demo {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<demo_session> demo_session::start() {
+std::unique_ptr<demo_session> demo_session::start(common::settings settings) {
   std::unique_ptr<demo_session> demo(new demo_session());
   demo->folder_ = fs::temp_directory_path() /
                   ("valorant-zelvo-demo-" + std::to_string(common::current_process_id()));
@@ -22,19 +22,18 @@ std::unique_ptr<demo_session> demo_session::start() {
     fs::create_directories(local_app_data);
     emulator::generate_world(world, SEED, emulator::world_size::realistic);
 
-    // The program's own files (cache, history, coach database) go to the demo's data folder,
-    // never to the player's real one. HOME stays as it is: the save dialogs start in the
-    // player's own folders (a file saved into this temporary folder would vanish on exit), and
-    // the browser keeps its own profile.
-    emulator::set_environment("ZELVO_DATA_DIR", common::path_to_utf8(data));
-    emulator::set_environment("LOCALAPPDATA", common::path_to_utf8(local_app_data));
-
     emulator::emulator_options options;
     options.world = world;
     options.localappdata = local_app_data;
     demo->server_ = std::make_unique<emulator::emulator_server>(options);
     demo->server_->start();
-    demo->server_->apply_env();
+
+    // The program's own files (cache, history, coach database) go to the demo's data folder,
+    // never to the player's real one. The home folder stays as it is: the save dialogs start in
+    // the player's own folders (a file saved into this temporary folder would vanish on exit),
+    // and the browser keeps its own profile.
+    settings.data_dir = data;
+    common::use_settings(demo->server_->client_settings(std::move(settings)));
   } catch (...) {
     demo->server_.reset();
     demo->discard_files();

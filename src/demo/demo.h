@@ -1,13 +1,15 @@
 #pragma once
 // The demo (valorant_zelvo_demo, main.cpp here): a generated world served by the in-process
 // emulator stands in for the Riot Client and the game's services, so the program can be tried
-// without the game. Everything lives in one temporary folder: the world, the data folder
-// (ZELVO_DATA_DIR, see common::data_dir) and LOCALAPPDATA with the emulator's lockfile. The home
-// folder (HOME, USERPROFILE) is left alone, so the dialogs and the browser see the player's own.
+// without the game. Everything lives in one temporary folder: the world, the data folder and the
+// local app data folder with the emulator's lockfile. The home folder is left alone, so the
+// dialogs and the browser see the player's own.
 
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "common/settings.h"
 
 namespace emulator {
 class emulator_server;
@@ -20,12 +22,11 @@ class demo_session {
   // The seed of the demo world.
   static constexpr int SEED = 1;
 
-  // Creates the folder, generates the realistic world (seed 1), sets ZELVO_DATA_DIR and
-  // LOCALAPPDATA of this process to folders inside it, starts the emulator and applies its
-  // service settings to this process's environment. Call before any other thread reads the
-  // environment. Throws std::runtime_error (or a filesystem error) when any step fails; what
-  // was created is removed again then.
-  static std::unique_ptr<demo_session> start();
+  // Creates the folder, generates the realistic world (seed 1), starts the emulator and installs
+  // `settings` (common::use_settings) with the data and local app data folders inside the
+  // folder and the services pointing at the emulator. Throws std::runtime_error (or a
+  // filesystem error) when any step fails; what was created is removed again then.
+  static std::unique_ptr<demo_session> start(common::settings settings);
 
   // Stops the emulator and removes the folder.
   ~demo_session();

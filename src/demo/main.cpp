@@ -3,7 +3,8 @@
 // Everything the demo writes lives in one temporary folder (demo.h), removed when the program
 // ends: by the page's bridge closing, or by Ctrl+C in the console.
 //
-// The same settings as valorant_zelvo_app: ZELVO_NO_BROWSER=1, ZELVO_FIRST_PORT=N.
+// The same settings as valorant_zelvo_app (ZELVO_NO_BROWSER=1, ZELVO_FIRST_PORT=N), read once
+// here; the demo points the folders and the services at its own.
 
 #include <atomic>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/settings.h"
 #include "demo/demo.h"
 #include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/platform/interrupt.h"
@@ -49,7 +51,7 @@ int main(int argc, char**) {
   std::unique_ptr<demo_session> demo;
   try {
     print_line("Demo-Modus: erzeuge Beispielwelt...");
-    demo = demo_session::start();
+    demo = demo_session::start(common::settings_from_environment());
     active_demo = demo.get();
     print_line("Demo-Modus: Dienste laufen unter " + demo->services_base());
   } catch (const std::exception& e) {

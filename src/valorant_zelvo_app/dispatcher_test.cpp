@@ -108,7 +108,8 @@ TEST(CoachOperation, ErrorRecords) {
 
 TEST(CoachHistoryOperations, ArgumentsReachTheStoreChecked) {
   test_support::isolated_home home;
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:9/catalogue"};
+  test_support::scoped_settings catalogue{
+      [](common::settings& s) { s.catalogue_url = "http://127.0.0.1:9/catalogue"; }};
   const json::object not_stored{
       {"ok", false},
       {"error",
@@ -127,8 +128,10 @@ class ExportOperation : public ::testing::Test {
  protected:
   test_support::isolated_home home;
   // No request may leave the machine, whatever the test gets wrong.
-  test_support::scoped_env pd{"ZELVO_PD_URL", "http://127.0.0.1:9/pd/{shard}"};
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:9/catalogue"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.pd_url = "http://127.0.0.1:9/pd/{shard}";
+    s.catalogue_url = "http://127.0.0.1:9/catalogue";
+  }};
 };
 
 TEST_F(ExportOperation, MissingLockfileGivesExactlyTheErrorRecordAndPrintsProgress) {
@@ -162,8 +165,10 @@ TEST_F(ExportOperation, OtherFailuresAreUnexpected) {
 }
 
 TEST(UpdateOperation, UnreachableManifestGivesNoUpdateThroughTheDispatcher) {
-  test_support::scoped_env url("ZELVO_UPDATE_URL", "http://127.0.0.1:9/manifest.json");
-  test_support::scoped_env backoff("ZELVO_RETRY_BACKOFF", "0.01");
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.update_url = "http://127.0.0.1:9/manifest.json";
+    s.retry_backoff = 0.01;
+  }};
   EXPECT_TRUE(json_equal(dispatch("check_for_update", args({"ignored"})),
                          json::parse(R"({"update_available": false})")));
 }

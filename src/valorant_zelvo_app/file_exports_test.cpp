@@ -32,7 +32,8 @@ class FileExports : public ::testing::Test {
   test_support::isolated_home home;
   fs::path out = home.root.path() / "out";
   fs::path answers = home.root.path() / "answers.txt";
-  test_support::scoped_env answers_env{"ZELVO_DIALOG_ANSWERS", answers.string()};
+  test_support::scoped_settings answers_env{
+      [&](common::settings& s) { s.dialog_answers = answers; }};
 
   void SetUp() override { fs::create_directories(out); }
 
@@ -287,9 +288,8 @@ TEST_F(FileExports, RunOutOfAnswersIsADialogFailure) {
 
 TEST(NativeDialogs, WithoutADisplayTheDialogFailsInsteadOfReadingAsCancelled) {
   test_support::isolated_home home;
-  test_support::scoped_env no_answers("ZELVO_DIALOG_ANSWERS", std::nullopt);
-  test_support::scoped_env no_display("DISPLAY", std::nullopt);
-  test_support::scoped_env no_wayland("WAYLAND_DISPLAY", std::nullopt);
+  test_support::scoped_settings no_answers{[](common::settings& s) { s.dialog_answers.clear(); }};
+  test_support::scoped_settings no_display{[](common::settings& s) { s.desktop_display = false; }};
   EXPECT_TRUE(json_equal(dispatch("save_json", {"{}"}),
                          json::object{{"error",
                                        "Datei konnte nicht gespeichert werden: keine grafische "
@@ -303,13 +303,13 @@ class OpenLink : public ::testing::Test {
   test_support::temp_dir dir;
   fs::path log = dir.path() / "opened.txt";
   fs::path script = dir.path() / "browser.sh";
-  std::optional<test_support::scoped_env> browser;
+  std::optional<test_support::scoped_settings> browser;
 
   void SetUp() override {
     common::write_file_atomic(script,
                               "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.string() + "'\n");
     ::chmod(script.c_str(), 0755);
-    browser.emplace("ZELVO_BROWSER", script.string());
+    browser.emplace([this](common::settings& s) { s.browser = script; });
   }
   std::string opened() { return fs::exists(log) ? common::read_file(log) : std::string(); }
 };
@@ -341,7 +341,7 @@ TEST_F(OpenLink, OpensOnlyWebAddressesAsGiven) {
 
 TEST_F(OpenLink, BrowserThatCannotStartIsReported) {
   std::string missing_program = (dir.path() / "kein-browser").string();
-  test_support::scoped_env missing("ZELVO_BROWSER", missing_program);
+  test_support::scoped_settings missing{[&](common::settings& s) { s.browser = missing_program; }};
   EXPECT_TRUE(json_equal(
       dispatch("open_link", {"https://example.com"}),
       json::object{{"error", "Link konnte nicht geöffnet werden: " + missing_program +

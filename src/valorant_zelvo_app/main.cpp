@@ -2,6 +2,7 @@
 // player's browser and then only waits; the pages call the operations over the bridge. The
 // program ends when a page's bridge connection closes (run_program.h).
 //
+// The settings come from the environment, read once here (common/settings.h):
 // ZELVO_NO_BROWSER=1 leaves the browser closed (the page address, with the bridge's secret of
 // this start, is printed either way).
 // ZELVO_FIRST_PORT=N starts the port search at N instead of 8931 (tests that run the program
@@ -13,11 +14,13 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/settings.h"
 #include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/run_program.h"
 
 int main(int argc, char** argv) {
   common::use_utf8_console();
+  common::use_settings(common::settings_from_environment());
   using valorant_zelvo_app::print_line;
   if (argc > 1) {
     if (argc == 2 && std::string(argv[1]) == "--demo") {

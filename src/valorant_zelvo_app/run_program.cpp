@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "common/paths.h"
+#include "common/settings.h"
 #include "valorant_zelvo_app/app_server.h"
 #include "valorant_zelvo_app/coach_loader.h"
 #include "valorant_zelvo_app/console.h"
@@ -18,33 +18,14 @@
 
 namespace valorant_zelvo_app {
 
-namespace {
-
-uint16_t first_port() {
-  std::string v = common::env_or_empty("ZELVO_FIRST_PORT");
-  try {
-    int port = v.empty() ? 0 : std::stoi(v);
-    if (port > 0 && port < 65536) return static_cast<uint16_t>(port);
-  } catch (...) {
-    // Not a number: the normal range.
-  }
-  return FIRST_PORT;
-}
-
-bool browser_disabled() {
-  std::string v = common::env_or_empty("ZELVO_NO_BROWSER");
-  return !v.empty() && v != "0";
-}
-
-}  // namespace
-
 int run_program(program_options program) {
   const coach_module& coach = app_coach();
   if (!coach.loaded()) print_line("[Coach] Modul nicht geladen: " + coach.load_error);
 
   app_server_options options;
   options.web_root = web_dir();
-  options.port = first_port();
+  const common::settings& settings = common::current_settings();
+  options.port = settings.first_port.value_or(FIRST_PORT);
   options.port_tries = PORT_TRIES;
   options.on_bridge_closed = [before_exit = std::move(program.before_exit)] {
     print_line("Browser-Fenster geschlossen. Beende die App...");
@@ -67,7 +48,7 @@ int run_program(program_options program) {
   // The address carries the bridge's secret; it is printed here and handed to the browser, and
   // nowhere else.
   const std::string page = page_address(server->port(), server->bridge_secret());
-  if (!browser_disabled()) {
+  if (settings.open_browser) {
     try {
       platform::open_in_browser(page);
     } catch (const std::exception& e) {

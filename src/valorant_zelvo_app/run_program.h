@@ -1,8 +1,8 @@
 #pragma once
 // The program's body, shared by its two executables: valorant_zelvo_app (main.cpp) and the demo,
 // valorant_zelvo_demo (src/demo/main.cpp), which first starts the emulator's world and points
-// this process at it. Serves the pages on a free local port (from ZELVO_FIRST_PORT, default
-// FIRST_PORT), opens the start page in the player's browser unless ZELVO_NO_BROWSER is set
+// this process at it. Serves the pages on a free local port (from the settings' first_port,
+// default FIRST_PORT), opens the start page in the player's browser unless the settings say not
 // (the page address, with the bridge's secret of this start, is printed either way), and then
 // only waits: the pages call the operations over the bridge, and the process ends when a page's
 // bridge connection closes.

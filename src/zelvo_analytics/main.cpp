@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/settings.h"
 
 #include "zelvo_analytics/cli.h"
 
 int main(int argc, char** argv) {
   common::use_utf8_console();
+  common::use_settings(common::settings_from_environment());
   // The path as UTF-8 (on Windows argv holds it in the ANSI code page).
   const std::vector<std::string> args = common::utf8_arguments(argc, argv);
   std::vector<const char*> utf8_argv{argv[0]};

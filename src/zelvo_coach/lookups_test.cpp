@@ -15,8 +15,10 @@ namespace {
 class coach_lookups : public ::testing::Test {
  protected:
   test_support::isolated_home home;
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1"};
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.catalogue_url = "http://127.0.0.1:1";
+    s.retry_backoff = 0;
+  }};
 
   void cache(const std::string& key, std::string_view content) {
     common::write_file_atomic(common::data_dir() / "cache" / (key + ".json"), content);

@@ -48,8 +48,10 @@ std::vector<std::string> rows(const sqlite_connection& con, std::string_view sql
 class match_store : public ::testing::Test {
  protected:
   test_support::isolated_home home;
-  test_support::scoped_env pd{"ZELVO_PD_URL", "http://127.0.0.1:1/pd/{shard}"};
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.pd_url = "http://127.0.0.1:1/pd/{shard}";
+    s.retry_backoff = 0;
+  }};
 
   void store(const match_plan& s) {
     sqlite_connection con = _db();

@@ -49,7 +49,8 @@ class TwoAccounts : public test_support::emulator_test {
     opts.localappdata = home.local_app_data;
     server = std::make_unique<emulator::emulator_server>(opts);
     server->start();
-    server->apply_env();
+    pointed_here.reset();
+    pointed_here.emplace(server->client_settings(common::current_settings()));
   }
   void sign_out() {
     server->stop();

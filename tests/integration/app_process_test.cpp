@@ -35,8 +35,6 @@
 #include "support/page_address.h"
 #include "support/websocket_test_client.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,7 +64,11 @@ class app_process {
     std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> env = test_support::child_environment(common::current_settings());
+    std::vector<char*> envp;
+    for (std::string& line : env) envp.push_back(line.data());
+    envp.push_back(nullptr);
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) pid_ = -1;
   }
@@ -222,9 +224,11 @@ class AppProcess : public test_support::emulator_test {
   fs::path answers = home.root.path() / "answers.txt";
   fs::path opened = home.root.path() / "opened.txt";
   fs::path browser_script = home.root.path() / "browser.sh";
-  test_support::scoped_env no_browser{"ZELVO_NO_BROWSER", "1"};
-  test_support::scoped_env dialog_answers{"ZELVO_DIALOG_ANSWERS", answers.string()};
-  test_support::scoped_env browser{"ZELVO_BROWSER", browser_script.string()};
+  test_support::scoped_settings app_settings{[this](common::settings& s) {
+    s.open_browser = false;
+    s.dialog_answers = answers;
+    s.browser = browser_script;
+  }};
 
   void SetUp() override {
     emulator_test::SetUp();
@@ -248,7 +252,7 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   // A range of its own, so that other copies of the program on this machine do not interfere;
   // with its first port taken, the program moves on to the next one.
   constexpr int FIRST = 20931;
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(FIRST));
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = FIRST; }};
   asio::io_context ioc;
   std::optional<asio::ip::tcp::acceptor> blocker;
   try {
@@ -397,7 +401,7 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
 
 TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
   start_emulator();
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "45931");
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = 45931; }};
   app_process app(run_dir, "");
   ASSERT_TRUE(app.started());
   std::optional<int> port = app.wait_for_port();
@@ -517,7 +521,7 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
 
 TEST_F(AppProcess, WithEveryPortTakenItReportsAndWaitsForEnter) {
   constexpr int FIRST = 30931;
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(FIRST));
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = FIRST; }};
   asio::io_context ioc;
   std::vector<asio::ip::tcp::acceptor> held;
   for (int port = FIRST; port < FIRST + 30; ++port) {
@@ -570,7 +574,7 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindHoweverItEnds) {
   const fs::path tmp = home.root.path() / "tmp";
   fs::create_directories(tmp);
   test_support::scoped_env tmpdir("TMPDIR", tmp.string());
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "31931");
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = 31931; }};
   // The browser records the home folder it was started with.
   common::write_file_atomic(browser_script, "#!/bin/sh\nprintf '%s %s\\n' \"$HOME\" \"$1\" >> '" +
                                                 opened.string() + "'\n");
@@ -656,7 +660,7 @@ TEST_F(AppProcess, ProgramsStartedTogetherOnOneRangeEachServeTheirOwnPage) {
     }
   }
   if (first == 0) GTEST_SKIP() << "no range with enough free ports";
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", std::to_string(first));
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = first; }};
   std::vector<std::unique_ptr<app_process>> apps;
   for (int i = 0; i < COPIES; ++i) {
     fs::create_directories(run_dir / std::to_string(i));
@@ -697,7 +701,7 @@ TEST_F(AppProcess, HalfOpenConnectionsBeyondTheDescriptorLimitDoNotKeepThePageOu
     if (own.rlim_cur < HALF_OPEN + 200) GTEST_SKIP() << "this test cannot open enough sockets";
   }
   start_emulator();
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "46931");
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = 46931; }};
   app_process app(run_dir, "");
   ASSERT_TRUE(app.started());
   std::optional<int> port = app.wait_for_port();
@@ -747,7 +751,7 @@ TEST_F(AppProcess, AMessageTheMemoryCannotHoldIsAnsweredAndTheProgramServesOn) {
   GTEST_SKIP() << "AddressSanitizer reserves the address space a limit would need";
 #else
   start_emulator();
-  test_support::scoped_env first_port("ZELVO_FIRST_PORT", "47431");
+  test_support::scoped_settings first_port{[&](common::settings& s) { s.first_port = 47431; }};
   app_process app(run_dir, "");
   ASSERT_TRUE(app.started());
   std::optional<int> port = app.wait_for_port();

@@ -118,7 +118,7 @@ TEST_F(UpdateCheck, UnreachableManifest) {
   start_emulator();
   std::string url = server->http_base() + "/update/manifest.json";
   server->stop();
-  test_support::scoped_env unreachable("ZELVO_UPDATE_URL", url);
+  test_support::scoped_settings unreachable{[&](common::settings& s) { s.update_url = url; }};
   EXPECT_TRUE(json_equal(client::check_for_update(), no_update()));
 }
 

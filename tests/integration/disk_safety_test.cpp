@@ -34,8 +34,6 @@
 #include "support/websocket_test_client.h"
 #include "zelvo_coach/match_store.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,7 +44,7 @@ using namespace std::chrono_literals;
 
 uint64_t kill_seed() {
   static const uint64_t seed = [] {
-    const std::string v = common::env_or_empty("ZELVO_DISK_SEED");
+    const std::string v = test_support::variable("ZELVO_DISK_SEED");
     uint64_t s = v.empty() ? 20261215 : std::stoull(v);
     std::printf("[disk-safety] seed %llu (replay with ZELVO_DISK_SEED=%llu)\n",
                 static_cast<unsigned long long>(s), static_cast<unsigned long long>(s));
@@ -78,7 +76,7 @@ class kill_rng {
 // How many kill points each writer gets: the default keeps the run short (it also runs under
 // AddressSanitizer); ZELVO_DISK_ROUNDS=N multiplies them by N for a longer soak.
 int rounds_of(int base) {
-  const std::string v = common::env_or_empty("ZELVO_DISK_ROUNDS");
+  const std::string v = test_support::variable("ZELVO_DISK_ROUNDS");
   const int factor = v.empty() ? 1 : std::max(1, std::stoi(v));
   return base * factor;
 }
@@ -114,6 +112,10 @@ class child_process {
     const std::string cwd_s = cwd.string();
     std::string prog = program;
     char* argv[] = {prog.data(), nullptr};
+    std::vector<std::string> env = test_support::child_environment(common::current_settings());
+    std::vector<char*> envp;
+    for (std::string& line : env) envp.push_back(line.data());
+    envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(cwd_s.c_str()) != 0) ::_exit(126);
@@ -136,7 +138,7 @@ class child_process {
       struct sigaction dfl {};
       dfl.sa_handler = SIG_DFL;
       ::sigaction(SIGXFSZ, &dfl, nullptr);
-      ::execve(prog.c_str(), argv, environ);
+      ::execve(prog.c_str(), argv, envp.data());
       ::_exit(127);
     }
   }
@@ -589,7 +591,7 @@ class app_run {
 
 class CoachDiskSafety : public DiskSafety {
  protected:
-  test_support::scoped_env no_browser{"ZELVO_NO_BROWSER", "1"};
+  test_support::scoped_settings no_browser{[](common::settings& s) { s.open_browser = false; }};
   std::vector<std::string> match_ids;  // the match history, newest first
 
   void SetUp() override {

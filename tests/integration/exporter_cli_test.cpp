@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "emulator/generator/generate.h"
 #include "support/emulator_fixture.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -24,17 +25,8 @@ struct run_result {
 
 // Runs the exporter in `cwd` with `input` on its standard input.
 run_result run_exporter(const fs::path& cwd, const std::string& input) {
-  const fs::path out = cwd / "stdout.txt";
-  const fs::path err = cwd / "stderr.txt";
-  common::write_file_atomic(cwd / "stdin.txt", input);
-  std::string cmd = "cd '" + cwd.string() + "' && '" + std::string(ZELVO_BIN_DIR) +
-                    "/export_inventory' < stdin.txt > stdout.txt 2> stderr.txt";
-  int status = std::system(cmd.c_str());
-  run_result r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = common::read_file(out);
-  r.err = common::read_file(err);
-  return r;
+  const test_support::program_result p = test_support::run_program("export_inventory", cwd, input);
+  return {p.exit_code, p.out, p.err};
 }
 
 class ExporterCli : public test_support::emulator_test {

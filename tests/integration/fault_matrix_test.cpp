@@ -572,14 +572,17 @@ struct shared_world {
   test_support::isolated_home home;
   fs::path world = home.root.path() / "world";
   fs::path saved = home.root.path() / "saved-data";
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0.001"};
-  test_support::scoped_env timeout{"ZELVO_TIMEOUT_MS", std::nullopt};
-  test_support::scoped_env pd{"ZELVO_PD_URL", std::nullopt};
-  test_support::scoped_env shared{"ZELVO_SHARED_URL", std::nullopt};
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", std::nullopt};
-  test_support::scoped_env update{"ZELVO_UPDATE_URL", std::nullopt};
-  test_support::scoped_env download{"ZELVO_DOWNLOAD_URL", std::nullopt};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.retry_backoff = 0.001;
+    s.timeout_ms.reset();
+    s.pd_url.clear();
+    s.shared_url.clear();
+    s.catalogue_url.clear();
+    s.update_url.clear();
+    s.download_url.clear();
+  }};
   std::unique_ptr<emulator::emulator_server> server;
+  std::optional<test_support::scoped_settings> pointed_here;
   std::string puuid;
   run_output clean_snapshot, clean_coach, clean_update;
   std::vector<std::string> unstable;  // members that differ between two clean runs
@@ -589,7 +592,7 @@ struct shared_world {
     server = std::make_unique<emulator::emulator_server>(
         emulator::emulator_options{.world = world, .localappdata = home.local_app_data});
     server->start();
-    server->apply_env();
+    pointed_here.emplace(server->client_settings(common::current_settings()));
     puuid = server->player().puuid;
   }
 
@@ -757,8 +760,10 @@ TEST_P(FaultMatrix, every_call_ends_as_specified) {
         emulator::fault::parse(row.method + " " + fill(row.path) + " " + column.switch_text));
     if (row.extra_fault) w->server->set_fault(emulator::fault::parse(*row.extra_fault));
     w->server->clear_requests();
-    std::optional<test_support::scoped_env> short_timeout;
-    if (column.time_out) short_timeout.emplace("ZELVO_TIMEOUT_MS", std::to_string(TEST_TIMEOUT_MS));
+    std::optional<test_support::scoped_settings> short_timeout;
+    if (column.time_out) {
+      short_timeout.emplace([](common::settings& s) { s.timeout_ms = TEST_TIMEOUT_MS; });
+    }
 
     const run_output run = shared_world::run(row.op);
     short_timeout.reset();

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::scoped_env;
+using test_support::scoped_settings;
 
 struct fault_case {
   const char* name;
@@ -84,9 +84,8 @@ class ReadAheadEquivalence : public test_support::emulator_test,
     if (from) fs::copy(*from, common::data_dir(), fs::copy_options::recursive);
   }
 
-  outcome run_export(const char* in_flight) {
-    scoped_env bound{"ZELVO_MAX_IN_FLIGHT",
-                     in_flight == nullptr ? std::nullopt : std::optional<std::string>(in_flight)};
+  outcome run_export(std::optional<int> in_flight) {
+    scoped_settings bound{[&](common::settings& s) { s.max_in_flight = in_flight; }};
     outcome o;
     ::testing::internal::CaptureStdout();
     try {
@@ -105,14 +104,14 @@ class ReadAheadEquivalence : public test_support::emulator_test,
 
   void expect_same(const fault_case& f, const std::optional<fs::path>& data, const char* start) {
     SCOPED_TRACE(std::string(f.name) + ", " + start);
-    std::optional<scoped_env> timeout;
-    if (f.time_out) timeout.emplace("ZELVO_TIMEOUT_MS", "200");
+    std::optional<scoped_settings> timeout;
+    if (f.time_out) timeout.emplace([](common::settings& s) { s.timeout_ms = 200; });
     server->clear_faults();
     for (const char* s : f.switches) server->set_fault(emulator::fault::parse(s));
     restore_data(data);
-    const outcome one_at_a_time = run_export("1");
+    const outcome one_at_a_time = run_export(1);
     restore_data(data);
-    const outcome ahead = run_export(nullptr);
+    const outcome ahead = run_export(std::nullopt);
     EXPECT_EQ(ahead, one_at_a_time);
     if (std::string_view(f.name) == "clean") {
       EXPECT_TRUE(ahead.failure.empty()) << ahead.failure;
@@ -126,7 +125,7 @@ class ReadAheadEquivalence : public test_support::emulator_test,
 TEST_P(ReadAheadEquivalence, SameExportAsOneRequestAtATime) {
   // A first export fills the caches, images and history; the warm runs start from that folder.
   restore_data(std::nullopt);
-  ASSERT_TRUE(run_export("1").failure.empty());
+  ASSERT_TRUE(run_export(1).failure.empty());
   fs::copy(common::data_dir(), saved_warm, fs::copy_options::recursive);
 
   for (const fault_case& f : FAULTS) {

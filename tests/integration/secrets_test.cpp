@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "emulator/generator/generate.h"
 #include "support/emulator_fixture.h"
+#include "support/program_run.h"
 #include "zelvo_coach/overview.h"
 
 namespace {
@@ -42,12 +43,10 @@ class Secrets : public test_support::emulator_test {
 
   // Runs the exporter with `region` typed at the prompt; returns stdout + stderr.
   std::string run_exporter(const std::string& region) {
-    common::write_file_atomic(cwd / "stdin.txt", region + "\n");
-    const std::string cmd = "cd '" + cwd.string() + "' && '" + std::string(ZELVO_BIN_DIR) +
-                            "/export_inventory' < stdin.txt > stdout.txt 2> stderr.txt";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status));
-    return common::read_file(cwd / "stdout.txt") + common::read_file(cwd / "stderr.txt");
+    const test_support::program_result r =
+        test_support::run_program("export_inventory", cwd, region + "\n");
+    EXPECT_NE(r.exit_code, -1);
+    return r.out + r.err;
   }
 
   void expect_clean(const std::string& where, const std::string& text) {

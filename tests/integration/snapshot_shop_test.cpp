@@ -22,6 +22,7 @@
 #include "export_inventory/inventory/price_tables.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "support/emulator_fixture.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -462,14 +463,12 @@ TEST_F(SnapshotShop, MissingCardListEndsTheExportWithoutAFile) {
   start_emulator();
   server->set_fault(emulator::fault::parse("GET /catalogue/v1/playercards status=500"));
 
-  common::write_file_atomic(cwd / "stdin.txt", "eu\n");
-  const std::string cmd = "cd '" + cwd.string() + "' && '" + std::string(ZELVO_BIN_DIR) +
-                          "/export_inventory' < stdin.txt > stdout.txt 2> stderr.txt";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  const std::string out = common::read_file(cwd / "stdout.txt");
-  const std::string err = common::read_file(cwd / "stderr.txt");
+  const test_support::program_result run =
+      test_support::run_program("export_inventory", cwd, "eu\n");
+  ASSERT_NE(run.exit_code, -1);
+  EXPECT_NE(run.exit_code, 0);
+  const std::string& out = run.out;
+  const std::string& err = run.err;
   EXPECT_EQ(err.rfind("Unerwarteter Fehler: ", 0), 0u) << err;
   EXPECT_NE(err.find("/catalogue/v1/playercards"), std::string::npos) << err;
   // The owned cards were skipped with a warning; the loadout's read of the list ended the run.

@@ -1,10 +1,11 @@
 #pragma once
 // A test's own emulator: a world folder built by the test, the emulator started in-process on
-// ephemeral ports, a private HOME and LOCALAPPDATA, the ZELVO_* settings pointing at it and
+// ephemeral ports, a private home and local app data folder, the settings pointing at it and
 // short retry pauses so retried requests need not sleep for seconds.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,10 @@ class emulator_test : public ::testing::Test {
  protected:
   isolated_home home;
   std::filesystem::path world = home.root.path() / "world";
-  scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0.05"};
-  scoped_env pd{"ZELVO_PD_URL", std::nullopt};
-  scoped_env shared{"ZELVO_SHARED_URL", std::nullopt};
-  scoped_env catalogue{"ZELVO_CATALOGUE_URL", std::nullopt};
-  scoped_env update{"ZELVO_UPDATE_URL", std::nullopt};
-  scoped_env download{"ZELVO_DOWNLOAD_URL", std::nullopt};
+  scoped_settings quick_retries{[](common::settings& s) { s.retry_backoff = 0.05; }};
   std::unique_ptr<emulator::emulator_server> server;
+  // Once started: the services and the lockfile's folder of the emulator.
+  std::optional<scoped_settings> pointed_here;
 
   // Tests add their world files first, then start.
   void SetUp() override { write_minimal_world(world); }
@@ -52,7 +50,8 @@ class emulator_test : public ::testing::Test {
     opts.localappdata = home.local_app_data;
     server = std::make_unique<emulator::emulator_server>(opts);
     server->start();
-    server->apply_env();
+    pointed_here.reset();
+    pointed_here.emplace(server->client_settings(common::current_settings()));
   }
 
   void TearDown() override {

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the test suites: a scoped temporary folder, scoped environment settings
-// and a JSON comparison that names the first differing path.
+// Helpers shared by the test suites: a scoped temporary folder, scoped settings (and scoped
+// environment variables for what the C library and child programs read) and a JSON comparison
+// that names the first differing path.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,10 +10,18 @@
 #include <atomic>
 #include <boost/json.hpp>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/json_writer.h"
+#include "common/paths.h"
+#include "common/settings.h"
+
+extern char** environ;
 
 namespace test_support {
 
@@ -44,7 +53,14 @@ class temp_dir {
   std::filesystem::path path_;
 };
 
-// Sets (or unsets, with nullopt) an environment variable and restores it on destruction.
+// A variable of the test process's own environment ("" when unset): the knobs of long tests.
+inline std::string variable(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// Sets (or unsets, with nullopt) an environment variable and restores it on destruction: for what
+// the C library and child programs read (TZ, PATH, TMPDIR), not for the settings.
 class scoped_env {
  public:
   scoped_env(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
@@ -89,17 +105,94 @@ class scoped_time_zone {
   std::optional<scoped_env> env_;
 };
 
-// A temporary HOME and LOCALAPPDATA for one test, so the data folder and the lockfile are the
-// test's own.
+// Installs a settings record for one test (common::use_settings) and, on destruction, the one
+// it replaced. Nested scopes end in the reverse order of their start.
+class scoped_settings {
+ public:
+  explicit scoped_settings(common::settings s) : earlier_(common::current_settings()) {
+    common::use_settings(std::move(s));
+  }
+  // The settings in use, changed by `change`.
+  explicit scoped_settings(const std::function<void(common::settings&)>& change)
+      : earlier_(common::current_settings()) {
+    common::settings s = earlier_;
+    change(s);
+    common::use_settings(std::move(s));
+  }
+  ~scoped_settings() { common::use_settings(earlier_); }
+  scoped_settings(const scoped_settings&) = delete;
+  scoped_settings& operator=(const scoped_settings&) = delete;
+
+ private:
+  common::settings earlier_;
+};
+
+// The variables that describe `s` (the inverse of common::settings_from): what a child program
+// of a test needs in its environment to run with the same settings. Unset settings are left out.
+inline std::vector<std::pair<std::string, std::string>> variables_of(const common::settings& s) {
+  std::vector<std::pair<std::string, std::string>> v;
+  const auto add = [&](const char* name, std::string value) {
+    if (!value.empty()) v.emplace_back(name, std::move(value));
+  };
+  add(common::HOME_VARIABLE, common::path_to_utf8(s.home));
+  add("ZELVO_DATA_DIR", common::path_to_utf8(s.data_dir));
+  add("LOCALAPPDATA", common::path_to_utf8(s.local_app_data));
+  add("ZELVO_PD_URL", s.pd_url);
+  add("ZELVO_SHARED_URL", s.shared_url);
+  add("ZELVO_CATALOGUE_URL", s.catalogue_url);
+  add("ZELVO_UPDATE_URL", s.update_url);
+  add("ZELVO_DOWNLOAD_URL", s.download_url);
+  if (s.timeout_ms) add("ZELVO_TIMEOUT_MS", std::to_string(*s.timeout_ms));
+  if (s.retry_backoff != 1.0) {
+    std::ostringstream factor;
+    factor.precision(17);
+    factor << s.retry_backoff;
+    add("ZELVO_RETRY_BACKOFF", factor.str());
+  }
+  if (s.max_in_flight) add("ZELVO_MAX_IN_FLIGHT", std::to_string(*s.max_in_flight));
+  add("ZELVO_DIALOG_ANSWERS", common::path_to_utf8(s.dialog_answers));
+  add("ZELVO_BROWSER", common::path_to_utf8(s.browser));
+  if (s.first_port) add("ZELVO_FIRST_PORT", std::to_string(*s.first_port));
+  if (!s.open_browser) add("ZELVO_NO_BROWSER", "1");
+  if (s.desktop_display) add("DISPLAY", ":0");
+  return v;
+}
+
+// The environment of a test's child program ("NAME=value" lines): this process's own without
+// any variable the settings are read from, then the variables of `s`.
+inline std::vector<std::string> child_environment(const common::settings& s) {
+  static const char* const SETTINGS_VARIABLES[] = {
+      common::HOME_VARIABLE, "ZELVO_DATA_DIR",      "LOCALAPPDATA",        "ZELVO_PD_URL",
+      "ZELVO_SHARED_URL",    "ZELVO_CATALOGUE_URL", "ZELVO_UPDATE_URL",    "ZELVO_DOWNLOAD_URL",
+      "ZELVO_TIMEOUT_MS",    "ZELVO_RETRY_BACKOFF", "ZELVO_MAX_IN_FLIGHT", "ZELVO_DIALOG_ANSWERS",
+      "ZELVO_BROWSER",       "ZELVO_FIRST_PORT",    "ZELVO_NO_BROWSER",    "DISPLAY",
+      "WAYLAND_DISPLAY"};
+  std::vector<std::string> lines;
+  for (char** e = environ; *e; ++e) {
+    const std::string line = *e;
+    const std::string name = line.substr(0, line.find('='));
+    bool ours = false;
+    for (const char* v : SETTINGS_VARIABLES) ours = ours || name == v;
+    if (!ours) lines.push_back(line);
+  }
+  for (const auto& [name, value] : variables_of(s)) lines.push_back(name + "=" + value);
+  return lines;
+}
+
+// A temporary home and local app data folder for one test, so the data folder and the lockfile
+// are the test's own.
 struct isolated_home {
   temp_dir root;
   std::filesystem::path home = root.path() / "home";
   std::filesystem::path local_app_data = root.path() / "localappdata";
-  scoped_env home_env{"HOME", (std::filesystem::create_directories(home), home.string())};
-  scoped_env lad_env{"LOCALAPPDATA", (std::filesystem::create_directories(local_app_data),
-                                      local_app_data.string())};
   // The data folder follows the home folder, whatever the environment the tests run in says.
-  scoped_env data_env{"ZELVO_DATA_DIR", std::nullopt};
+  scoped_settings folders{[this](common::settings& s) {
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(local_app_data);
+    s.home = home;
+    s.local_app_data = local_app_data;
+    s.data_dir.clear();
+  }};
 };
 
 namespace detail {

@@ -8,7 +8,6 @@
 #include "common/paths.h"
 #include "emulator/fault_table.h"
 #include "emulator/lockfile.h"
-#include "emulator/platform.h"
 #include "emulator/request_log.h"
 #include "emulator/routes.h"
 #include "emulator/tls_identity.h"
@@ -226,11 +225,15 @@ std::vector<std::pair<std::string, std::string>> emulator_server::env() const {
   };
 }
 
-void emulator_server::apply_env() const {
-  for (const auto& [name, value] : env()) set_environment(name, value);
-  if (!impl_->options.localappdata.empty()) {
-    set_environment("LOCALAPPDATA", common::path_to_utf8(impl_->options.localappdata));
-  }
+common::settings emulator_server::client_settings(common::settings base) const {
+  const std::string& b = impl_->ctx.base;
+  base.pd_url = b + "/pd/{shard}";
+  base.shared_url = b + "/shared/{shard}";
+  base.catalogue_url = b + "/catalogue";
+  base.update_url = b + "/update/manifest.json";
+  base.download_url = b + "/download";
+  if (!impl_->options.localappdata.empty()) base.local_app_data = impl_->options.localappdata;
+  return base;
 }
 
 std::vector<logged_request> emulator_server::requests() const { return impl_->log.entries(); }

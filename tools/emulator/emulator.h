@@ -10,7 +10,7 @@
 //
 //   emulator::emulator_server srv({.world = dir, .localappdata = tmp});
 //   srv.start();            // both listeners on ephemeral ports of 127.0.0.1, lockfile written
-//   srv.apply_env();        // ZELVO_*_URL (and LOCALAPPDATA) point this process at it
+//   common::use_settings(srv.client_settings(common::current_settings()));  // a client here
 //   ... srv.requests() ... srv.set_fault(emulator::fault::parse("GET /pd/*/store/* status=503"));
 //   srv.stop();             // listeners closed, lockfile removed (also done by the destructor)
 //
@@ -26,6 +26,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "common/settings.h"
 
 namespace emulator {
 
@@ -150,10 +152,10 @@ class emulator_server {
   // The five settings for a client, in this order: ZELVO_PD_URL, ZELVO_SHARED_URL,
   // ZELVO_CATALOGUE_URL, ZELVO_UPDATE_URL, ZELVO_DOWNLOAD_URL.
   std::vector<std::pair<std::string, std::string>> env() const;
-  // Sets the five settings in this process's environment, and LOCALAPPDATA when the options name
-  // a folder for it, so that an in-process client finds this server. Not thread-safe with
-  // concurrent getenv calls (set it up before the client runs).
-  void apply_env() const;
+  // `base` with the same five addresses and, when the options name a folder for it, the local
+  // app data folder with the lockfile: installed (common::use_settings), an in-process client
+  // finds this server.
+  common::settings client_settings(common::settings base) const;
 
   // A copy of the requests received so far, oldest first.
   std::vector<logged_request> requests() const;

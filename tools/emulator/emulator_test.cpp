@@ -15,6 +15,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "support/net_test_client.h"
+#include "support/test_support.h"
 
 namespace emulator {
 namespace {
@@ -422,9 +423,18 @@ TEST_F(emulator_fixture, environment_settings) {
       {"ZELVO_DOWNLOAD_URL", b + "/download"},
   };
   EXPECT_EQ(env, expected);
-  srv.apply_env();
-  EXPECT_EQ(common::env_or_empty("ZELVO_CATALOGUE_URL"), b + "/catalogue");
-  EXPECT_EQ(fs::path(common::env_or_empty("LOCALAPPDATA")), root_ / "appdata");
+  // The same addresses as a settings record, which an in-process client then follows.
+  common::settings base;
+  base.retry_backoff = 0.5;
+  const common::settings s = srv.client_settings(base);
+  EXPECT_EQ(s.pd_url, b + "/pd/{shard}");
+  EXPECT_EQ(s.shared_url, b + "/shared/{shard}");
+  EXPECT_EQ(s.catalogue_url, b + "/catalogue");
+  EXPECT_EQ(s.update_url, b + "/update/manifest.json");
+  EXPECT_EQ(s.download_url, b + "/download");
+  EXPECT_EQ(s.local_app_data, root_ / "appdata");
+  EXPECT_EQ(s.retry_backoff, 0.5);
+  test_support::scoped_settings here{s};
   EXPECT_EQ(common::lockfile_path(), srv.lockfile_path());
 }
 

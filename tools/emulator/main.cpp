@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/paths.h"
+#include "common/settings.h"
 #include "emulator/emulator.h"
 #include "emulator/generator/generate.h"
 
@@ -68,6 +69,8 @@ int serve(const emulator::emulator_options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without --world's folder for it, the lockfile goes where LOCALAPPDATA says.
+  common::use_settings(common::settings_from_environment());
   emulator::emulator_options options;
   std::optional<std::string> generate_dir;
   std::optional<uint64_t> seed;

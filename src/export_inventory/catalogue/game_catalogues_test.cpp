@@ -70,8 +70,10 @@ TEST(GameCatalogsFrom, MalformedListsThrow) {
 class GameCatalogReads : public ::testing::Test {
  protected:
   test_support::isolated_home home;
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1"};
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.catalogue_url = "http://127.0.0.1:1";
+    s.retry_backoff = 0;
+  }};
 
   std::filesystem::path write_cache(const std::string& key, std::string_view json_text) {
     const std::filesystem::path file = client::cache_dir() / (key + ".json");

@@ -266,8 +266,10 @@ TEST(OwnedItems, CatalogueCacheKeys) {
 // unreachable a category without a cache file is skipped with its warning on standard output.
 TEST(EnrichItems, ReadsListsThroughTheCache) {
   test_support::isolated_home home;
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1"};
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.catalogue_url = "http://127.0.0.1:1";
+    s.retry_backoff = 0;
+  }};
   const std::pair<const char*, const char*> files[] = {{"skin_levels_de-DE", SKIN_LEVELS_LIST},
                                                        {"buddies_de-DE", BUDDIES_LIST},
                                                        {"player_cards_de-DE", CARDS_LIST},

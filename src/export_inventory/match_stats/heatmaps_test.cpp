@@ -151,8 +151,10 @@ TEST(MapCalibration, AnIncompleteCalibratedEntrySpoilsTheWholeList) {
 
 TEST(MapCalibration, ReadsTheSharedMapListFileAndGoesEmptyOnFailure) {
   test_support::isolated_home home;
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1"};
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.catalogue_url = "http://127.0.0.1:1";
+    s.retry_backoff = 0;
+  }};
   EXPECT_TRUE(get_map_calibration_catalog().empty());
   common::write_file_atomic(client::cache_dir() / "maps_de-DE.json",
                             R"({"data": [{"displayName": "Haven", "mapUrl": "/h",

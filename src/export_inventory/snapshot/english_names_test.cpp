@@ -79,8 +79,10 @@ TEST(AddEnglishNamesFrom, UnexpectedEntryStopsTheListKeepingEarlierPairs) {
 // without a file fails and is skipped.
 TEST(BuildEnNames, ReadsSixListsInOrderAndSkipsFailingOnes) {
   test_support::isolated_home home;
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1"};
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.catalogue_url = "http://127.0.0.1:1";
+    s.retry_backoff = 0;
+  }};
   auto write = [](const std::string& key, const std::string& text) {
     common::write_file_atomic(client::cache_dir() / (key + ".json"), text);
   };

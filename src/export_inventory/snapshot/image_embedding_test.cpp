@@ -135,8 +135,10 @@ TEST(CollectImageUrls, DistinctLinksOfTextValuesInOrder) {
 class EmbedImages : public ::testing::Test {
  protected:
   test_support::isolated_home home;
-  test_support::scoped_env backoff{"ZELVO_RETRY_BACKOFF", "0"};
-  test_support::scoped_env catalogue{"ZELVO_CATALOGUE_URL", "http://127.0.0.1:1/catalogue"};
+  test_support::scoped_settings settings{[](common::settings& s) {
+    s.retry_backoff = 0;
+    s.catalogue_url = "http://127.0.0.1:1/catalogue";
+  }};
   std::vector<std::string> texts;
   common::progress_callback progress = [this](const std::string& t) { texts.push_back(t); };
 
@@ -240,7 +242,8 @@ TEST_F(EmbedImages, UnreachableLinksStayLinksAndAreCountedOnce) {
 // Without that setting a link to this machine is refused: not asked for, not counted as a
 // missing image, and not taken from the download cache either.
 TEST_F(EmbedImages, LocalLinksWithoutTheTestSettingAreNeitherFetchedNorTakenFromTheCache) {
-  test_support::scoped_env real_catalogue("ZELVO_CATALOGUE_URL", std::nullopt);
+  test_support::scoped_settings real_catalogue{
+      [](common::settings& s) { s.catalogue_url.clear(); }};
   const std::string link = "http://127.0.0.1:1/images/ok.png";
   cache(link, "ok");
   json::object snapshot{{"icon", link}};

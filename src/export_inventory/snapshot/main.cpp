@@ -12,11 +12,13 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 
 int main() {
   common::use_utf8_console();
+  common::use_settings(common::settings_from_environment());
   std::cout << "Valorant Inventory Exporter\n" << std::string(28, '-') << "\n";
   std::cout << "Deine Region eingeben (na / eu / ap / kr / latam / br): " << std::flush;
   std::string line;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/paths.h"
+#include "common/settings.h"
 #include "common/text.h"
 
 namespace valorant_zelvo_app::platform {
@@ -16,9 +17,9 @@ void open_in_browser(const std::string& url) {
   // Checked here as well as by the callers: whatever else reaches this function, a file:, shell
   // or custom-scheme address is never handed to the system.
   if (!is_web_address(url)) throw std::invalid_argument("nur http- und https-Adressen");
-  std::string program = common::env_or_empty("ZELVO_BROWSER");
+  const std::filesystem::path& program = common::current_settings().browser;
   if (!program.empty()) {
-    run_browser_program(program, url);
+    run_browser_program(common::path_to_utf8(program), url);
   } else {
     open_with_system_browser(url);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a web address in the user's default browser.
 //
-// Test hook: when the environment variable ZELVO_BROWSER names a program, that program is run
+// Test hook: when the settings name a browser program (ZELVO_BROWSER), that program is run
 // instead of the default browser, with the address as its only argument, and waited for; an
 // exit status other than 0 counts as a failure. Tests point it at a small script that records
 // the address.

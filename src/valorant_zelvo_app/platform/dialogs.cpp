@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/paths.h"
+#include "common/settings.h"
 
 namespace valorant_zelvo_app::platform {
 
@@ -31,9 +32,9 @@ std::optional<fs::path> next_scripted_answer(const fs::path& file,
 }
 
 std::optional<fs::path> scripted_answers_file() {
-  std::string name = common::env_or_empty("ZELVO_DIALOG_ANSWERS");
-  if (name.empty()) return std::nullopt;
-  return common::path_from_utf8(name);
+  const fs::path& file = common::current_settings().dialog_answers;
+  if (file.empty()) return std::nullopt;
+  return file;
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 // (dialogs_win32.cpp). Elsewhere: zenity, started without a shell (dialogs_posix.cpp); zenity
 // has no owner window, it is a modal dialog of its own.
 //
-// Scripted answers (tests, unattended runs): when the environment variable ZELVO_DIALOG_ANSWERS
-// names a file, no dialog is shown. Each dialog instead takes the first line of that file as
-// the chosen path and removes the line from the file; an empty line means "cancelled". For a
+// Scripted answers (tests, unattended runs): when the settings name a dialog answers file
+// (ZELVO_DIALOG_ANSWERS), no dialog is shown. Each dialog instead takes the first line of that file
+// as the chosen path and removes the line from the file; an empty line means "cancelled". For a
 // save dialog, a line ending in "/" names a folder in which the user accepts the proposed file
 // name. A file without lines left is a dialog failure.
 //

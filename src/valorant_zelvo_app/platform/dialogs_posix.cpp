@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "common/settings.h"
 #include "valorant_zelvo_app/platform/child_process.h"
 #include "valorant_zelvo_app/platform/dialogs.h"
 
@@ -24,7 +25,7 @@ fs::path existing_dir_or_home(const fs::path& dir) {
 // dialog, anything else when it failed. Without a display it also answers 1, which would read as
 // a cancel; so a missing display is reported as the failure it is before zenity is started.
 std::optional<fs::path> run_zenity(const std::vector<std::string>& argv) {
-  if (common::env_or_empty("DISPLAY").empty() && common::env_or_empty("WAYLAND_DISPLAY").empty()) {
+  if (!common::current_settings().desktop_display) {
     throw std::runtime_error("keine grafische Oberfläche für den Dialog (DISPLAY nicht gesetzt)");
   }
   child_result r = run_and_capture(argv);

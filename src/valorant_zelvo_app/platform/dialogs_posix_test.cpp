@@ -22,8 +22,8 @@ class zenity_dialogs : public ::testing::Test {
   fs::path bin = root.path() / "bin";
   fs::path files = root.path() / "files";
   test_support::scoped_env path{"PATH", bin.string() + ":/usr/bin:/bin"};
-  test_support::scoped_env display{"DISPLAY", ":0"};
-  test_support::scoped_env answers{"ZELVO_DIALOG_ANSWERS", std::nullopt};
+  test_support::scoped_settings display{[](common::settings& s) { s.desktop_display = true; }};
+  test_support::scoped_settings answers{[](common::settings& s) { s.dialog_answers.clear(); }};
 
   void SetUp() override {
     fs::create_directories(bin);
