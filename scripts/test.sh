@@ -17,6 +17,8 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 bash scripts/build.sh
 # The shipped programs link no TLS library and hold no emulator code (the demo holds both).
 bash scripts/check-product-links.sh
+# Below the programs' entry points the code reads no environment variable and changes none.
+bash scripts/check-environment-reads.sh
 # The Windows-only sources compile with MinGW-w64 (the whole cross-build and its comparison
 # under Wine is `bash scripts/windows-build.sh --check`, see the README).
 bash scripts/windows-build.sh --sources
