@@ -1,12 +1,16 @@
 // The export with its reads started ahead against the same export one request at a time
-// (ZELVO_MAX_IN_FLIGHT=1): on the same world, the same data folder and the same faults, the
-// snapshot, the progress texts, every printed line, the history file and the failure are the same
-// to the byte. The faults each bend their own routes the same way whatever order the requests
-// arrive in; a delay on every player-data answer shuffles that order.
+// (the settings' max_in_flight = 1): on the same world, the same data folder and the same faults,
+// the snapshot, the progress texts, every printed line, the history file and the failure are the
+// same to the byte. The faults each bend their own routes the same way whatever order the
+// requests arrive in; a delay on every player-data answer shuffles that order. Where every read
+// succeeds, both also send the very same requests: a read started ahead under a path its reader
+// does not ask for would be sent twice.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +32,13 @@ struct fault_case {
   const char* name;
   std::vector<const char*> switches;
   bool time_out = false;  // run with the client's short test time-out
+  // Every read succeeds: both runs must send the same requests. (Where one fails, the run one
+  // request at a time may end or skip a stage before asking what the other started ahead.)
+  bool same_requests = false;
 };
 
 const fault_case FAULTS[] = {
-    {"clean", {}},
+    {"clean", {}, false, true},
     {"owned_items_404_wrong_region", {"GET /pd/*/store/v1/entitlements/* status=404"}},
     {"wallet_retries_spent", {"GET /pd/*/store/v1/wallet/* status=500"}},
     {"mmr_not_json", {"GET /pd/*/mmr/v1/players/* not-json"}},
@@ -44,7 +51,7 @@ const fault_case FAULTS[] = {
     {"catalogue_lists_fail",
      {"GET /catalogue/v1/buddies/levels* status=500", "GET /catalogue/v1/contenttiers* drop"}},
     {"account_xp_times_out", {"GET /pd/*/account-xp/* delay=2000"}, true},
-    {"every_answer_late", {"* /pd/* delay=15", "* /shared/* delay=25"}},
+    {"every_answer_late", {"* /pd/* delay=15", "* /shared/* delay=25"}, false, true},
 };
 
 struct outcome {
@@ -53,6 +60,8 @@ struct outcome {
   std::string snapshot;  // compact JSON, "" when the export failed
   std::string failure;   // what the export threw
   std::optional<std::string> history;
+  // "METHOD target" of the requests the emulator received (but the leaderboard's), sorted.
+  std::vector<std::string> requests;
 
   bool operator==(const outcome&) const = default;
 };
@@ -87,6 +96,7 @@ class ReadAheadEquivalence : public test_support::emulator_test,
   outcome run_export(std::optional<int> in_flight) {
     scoped_settings bound{[&](common::settings& s) { s.max_in_flight = in_flight; }};
     outcome o;
+    server->clear_requests();
     ::testing::internal::CaptureStdout();
     try {
       const boost::json::object snapshot = export_inventory::build_snapshot(
@@ -99,6 +109,13 @@ class ReadAheadEquivalence : public test_support::emulator_test,
     if (fs::exists(export_inventory::history_path())) {
       o.history = common::read_file(export_inventory::history_path());
     }
+    for (const emulator::logged_request& r : server->requests()) {
+      // The leaderboard search asks for the pages after the one it reads ahead of time, so it
+      // may ask for a page or two past the player's; every other read is asked for once.
+      if (r.path.find("/leaderboards/") != std::string::npos) continue;
+      o.requests.push_back(r.method + " " + r.path);
+    }
+    std::sort(o.requests.begin(), o.requests.end());
     return o;
   }
 
@@ -109,9 +126,21 @@ class ReadAheadEquivalence : public test_support::emulator_test,
     server->clear_faults();
     for (const char* s : f.switches) server->set_fault(emulator::fault::parse(s));
     restore_data(data);
-    const outcome one_at_a_time = run_export(1);
+    outcome one_at_a_time = run_export(1);
     restore_data(data);
-    const outcome ahead = run_export(std::nullopt);
+    outcome ahead = run_export(std::nullopt);
+    if (f.same_requests) {
+      // The first request that only one of the runs sent names the path that differs.
+      std::vector<std::string> only_one;
+      std::set_symmetric_difference(ahead.requests.begin(), ahead.requests.end(),
+                                    one_at_a_time.requests.begin(), one_at_a_time.requests.end(),
+                                    std::back_inserter(only_one));
+      EXPECT_TRUE(only_one.empty())
+          << only_one.size() << " requests differ, the first: " << only_one.front();
+      EXPECT_FALSE(ahead.requests.empty());
+    }
+    ahead.requests.clear();
+    one_at_a_time.requests.clear();
     EXPECT_EQ(ahead, one_at_a_time);
     if (std::string_view(f.name) == "clean") {
       EXPECT_TRUE(ahead.failure.empty()) << ahead.failure;
