@@ -655,7 +655,7 @@ json::object get_match_stats(const client::session& session, int64_t match_limit
     started = std::min(asked.size(), DOCUMENTS_AHEAD);
   }
   const match_lookups lookups = get_match_lookups();
-  std::cout << calibration_diagnostics(lookups.calibration) << std::flush;
+  print_calibration_diagnostics(lookups.calibration);
 
   match_stats_accumulator stats(session.puuid(), lookups);
   for (std::size_t i = 0; i < asked.size(); ++i) {
