@@ -1,7 +1,7 @@
 #pragma once
-// The one locked output line: every line the programs and their libraries write to the console
-// goes through print_line (or a progress callback that ends there), so lines written from
-// several threads at once never break into one another.
+// The one locked output line: library code writes to the console only through print_line (or a
+// progress callback), so lines written from several threads at once never break into one
+// another.
 
 #include <functional>
 #include <string_view>
@@ -18,6 +18,7 @@ void print_prompt(std::string_view text);
 
 // Where a function writes its warning and diagnostic lines: one call per line, without the line
 // break. Library functions default to print_line; tests pass a writer that collects the lines.
+// A writer does not throw: the functions that take one promise not to.
 using line_writer = std::function<void(std::string_view)>;
 
 }  // namespace common
