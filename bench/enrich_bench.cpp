@@ -51,6 +51,7 @@
 #include "common/encoding.h"
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/output_line.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "emulator/generator/generate.h"
@@ -197,7 +198,8 @@ json::object value_on_top(const parsed_lists& p, const json::object& owned) {
   const ei::skin_data_map skin_data = ei::skin_data_map_from(p.skins);
   const ei::skin_weapon_map weapons = ei::skin_weapon_map_from(p.weapons_de);
   const ei::melee_skin_set melee = ei::melee_skin_ids_from(p.weapons_en);
-  return ei::enrich_items_from(owned, p.categories, tiers, skin_data, weapons, melee, std::cout);
+  return ei::enrich_items_from(owned, p.categories, tiers, skin_data, weapons, melee,
+                               common::print_line);
 }
 
 void BM_ParseCatalogueLists(benchmark::State& state) {
@@ -396,7 +398,7 @@ void BM_EnrichItemsFrom(benchmark::State& state) {
   const ei::melee_skin_set melee = ei::melee_skin_ids_from(p.weapons_en);
   for (auto _ : state) {
     benchmark::DoNotOptimize(ei::enrich_items_from(cache().owned, p.categories, tiers, skin_data,
-                                                   weapons, melee, std::cout));
+                                                   weapons, melee, common::print_line));
   }
 }
 

@@ -22,17 +22,22 @@
 
 #include <boost/json.hpp>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 #endif
 
 #include "client/response_cache.h"
@@ -125,16 +130,41 @@ double wall_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The diagnostic lines go to a discarded buffer while the call runs, so that they do not mix
-// with the report; writing them is still part of the time.
+// The diagnostic lines go to the null device while the call runs, so that they do not mix with
+// the report; writing them is still part of the time. They are written to the C stream under the
+// console lock (common::print_line), so it is the descriptor of standard output that is
+// redirected for the while.
 class quiet_stdout {
  public:
-  quiet_stdout() : old_(std::cout.rdbuf(sink_.rdbuf())) {}
-  ~quiet_stdout() { std::cout.rdbuf(old_); }
+  quiet_stdout() {
+    std::fflush(stdout);
+#if defined(_WIN32)
+    saved_ = _dup(_fileno(stdout));
+    const int null = _open("NUL", _O_WRONLY);
+    _dup2(null, _fileno(stdout));
+    _close(null);
+#else
+    saved_ = dup(fileno(stdout));
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(null, fileno(stdout));
+    close(null);
+#endif
+  }
+  ~quiet_stdout() {
+    std::fflush(stdout);
+#if defined(_WIN32)
+    _dup2(saved_, _fileno(stdout));
+    _close(saved_);
+#else
+    dup2(saved_, fileno(stdout));
+    close(saved_);
+#endif
+  }
+  quiet_stdout(const quiet_stdout&) = delete;
+  quiet_stdout& operator=(const quiet_stdout&) = delete;
 
  private:
-  std::ostringstream sink_;
-  std::streambuf* old_;
+  int saved_ = -1;
 };
 
 json::object match_stats_quietly(const bench_env& env) {

@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/output_line.h"
 #include "common/paths.h"
 #include "export_inventory/snapshot/saved_snapshots.h"
 #include "scratch_dir.h"
@@ -54,12 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (header != ei::read_saved_header(file)) __builtin_trap();
   if (header && !ei::is_safe_puuid(header->at("puuid").as_string())) __builtin_trap();
 
-  std::ostringstream warnings;
+  std::size_t warned = 0;
+  const common::line_writer warnings = [&warned](std::string_view) { ++warned; };
   const json::array accounts = ei::list_saved_accounts(warnings);
   const bool ours = header && header->at("puuid").as_string() == PUUID;
   if (accounts.size() != (ours ? 1u : 0u)) __builtin_trap();
   if (ours && accounts[0] != *header) __builtin_trap();
-  if (!ours && warnings.str().empty()) __builtin_trap();
+  if (!ours && warned == 0) __builtin_trap();
 
   std::optional<json::object> snapshot = ei::parse_saved_snapshot(bytes, PUUID);
   if (snapshot) {

@@ -13,16 +13,16 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/output_line.h"
 #include "common/settings.h"
 #include "demo/demo.h"
-#include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/platform/interrupt.h"
 #include "valorant_zelvo_app/run_program.h"
 
 namespace {
 
+using common::print_line;
 using demo::demo_session;
-using valorant_zelvo_app::print_line;
 
 // The demo session once it runs: its files go with the program.
 std::atomic<demo_session*> active_demo{nullptr};

@@ -2,11 +2,11 @@
 
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include "common/error_boundary.h"
 #include "common/errors.h"
+#include "common/output_line.h"
 #include "common/paths.h"
 #include "export_inventory/ranking/check_history.h"
 #include "export_inventory/snapshot/saved_snapshots.h"
@@ -26,7 +26,7 @@ constexpr const char* UNKNOWN_ACCOUNT = "Dieses Konto ist auf diesem Computer ni
 // The list entry of `puuid`, or nullopt: the one check every operation makes before it touches
 // a file of the account.
 std::optional<json::object> known_account(std::string_view puuid) {
-  for (json::value& account : ei::list_saved_accounts(std::cout)) {
+  for (json::value& account : ei::list_saved_accounts(common::print_line)) {
     if (account.at("puuid").get_string() == puuid) return std::move(account.get_object());
   }
   return std::nullopt;
@@ -40,14 +40,14 @@ bool well_formed(const std::optional<std::string>& puuid) {
 
 json::object list_accounts() {
   json::object out;
-  out["accounts"] = ei::list_saved_accounts(std::cout);
+  out["accounts"] = ei::list_saved_accounts(common::print_line);
   return out;
 }
 
 json::object get_saved_snapshot(const std::optional<std::string>& puuid) {
   if (!well_formed(puuid)) return error_record(MALFORMED_ID);
   try {
-    return ei::load_saved_snapshot(*puuid, std::cout);
+    return ei::load_saved_snapshot(*puuid, common::print_line);
   } catch (...) {
     return error_record(common::current_error_report().text);
   }

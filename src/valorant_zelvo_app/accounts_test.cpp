@@ -4,9 +4,10 @@
 
 #include <boost/json.hpp>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/json.h"
 #include "common/paths.h"
@@ -52,7 +53,7 @@ class Accounts : public ::testing::Test {
   fake_coach coach;
 
   void SetUp() override {
-    std::ostringstream quiet;
+    std::vector<std::string> warnings;
     for (std::string_view puuid : {KNOWN, OTHER}) {
       json::object s;
       s["puuid"] = puuid;
@@ -60,9 +61,11 @@ class Accounts : public ::testing::Test {
       s["region"] = "eu";
       s["total_value_vp"] = 100;
       s["exported_at"] = "31.12.2026, 19:39";
-      ASSERT_TRUE(ei::save_snapshot(s, quiet));
+      ASSERT_TRUE(
+          ei::save_snapshot(s, [&](std::string_view line) { warnings.emplace_back(line); }));
       ei::get_previous_check_comparison({"a"}, "GOLD 1", 3, puuid, 100);
     }
+    ASSERT_TRUE(warnings.empty());
   }
   static std::string error_of(const json::object& result) {
     return common::get_string(result, "error");
@@ -109,6 +112,35 @@ TEST_F(Accounts, OperationsThroughTheDispatcher) {
   // A puuid of another JSON type is a missing one.
   EXPECT_EQ(common::get_string(dispatch("get_saved_snapshot", json::array{42}), "error"),
             "Ungültige Konto-Kennung.");
+}
+
+TEST_F(Accounts, ADamagedSavedFileIsOneWholeConsoleLinePerListing) {
+  const std::string damaged = "0a0b0c0d-0000-4000-8000-0000000000dd";
+  common::write_file_atomic(ei::saved_snapshots_dir() / (damaged + ".json"), "{\"format\": 1");
+  const std::string line =
+      "  Warnung: Gespeicherter Spind " + damaged + ".json ist beschädigt und wird übersprungen.\n";
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(list_accounts().at("accounts").as_array().size(), 2u);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), line);
+
+  // The pages' calls run on several workers at once; their warnings never break into each other.
+  constexpr int THREADS = 8;
+  constexpr int CALLS = 10;
+  ::testing::internal::CaptureStdout();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < THREADS; ++t) {
+    workers.emplace_back([] {
+      for (int i = 0; i < CALLS; ++i) {
+        list_accounts();
+        get_saved_snapshot(std::string(KNOWN));
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  std::string expected;
+  for (int i = 0; i < 2 * THREADS * CALLS; ++i) expected += line;
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
 }
 
 TEST_F(Accounts, OfflineCoachUsesTheSavedRiotId) {

@@ -14,14 +14,14 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/output_line.h"
 #include "common/settings.h"
-#include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/run_program.h"
 
 int main(int argc, char** argv) {
   common::use_utf8_console();
   common::use_settings(common::settings_from_environment());
-  using valorant_zelvo_app::print_line;
+  using common::print_line;
   if (argc > 1) {
     if (argc == 2 && std::string(argv[1]) == "--demo") {
       print_line(

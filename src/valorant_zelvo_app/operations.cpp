@@ -6,9 +6,9 @@
 #include "client/session.h"
 #include "client/update_check.h"
 #include "common/error_boundary.h"
+#include "common/output_line.h"
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
-#include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/error_records.h"
 #include "zelvo_coach/match_history.h"
 
@@ -30,7 +30,7 @@ json::object export_inventory_data(const std::optional<std::string>& region,
   try {
     std::string code = _clean_region(region);
     return export_inventory::build_snapshot(code, [&progress](const std::string& text) {
-      print_line(text);
+      common::print_line(text);
       if (progress) progress(text);
     });
   } catch (...) {

@@ -8,15 +8,18 @@
 #include <string>
 #include <thread>
 
+#include "common/output_line.h"
 #include "common/settings.h"
 #include "valorant_zelvo_app/app_server.h"
 #include "valorant_zelvo_app/coach_loader.h"
-#include "valorant_zelvo_app/console.h"
 #include "valorant_zelvo_app/platform/browser.h"
 #include "valorant_zelvo_app/port.h"
 #include "valorant_zelvo_app/resources.h"
 
 namespace valorant_zelvo_app {
+
+using common::print_line;
+using common::print_prompt;
 
 int run_program(program_options program) {
   const coach_module& coach = app_coach();

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/session.h"
@@ -247,11 +247,12 @@ TEST_F(RankWorld, ReadersAgainstTheSmallWorld) {
                                         "total_tiers": 55})")));
   // Ranked in episode 1's second act (the first entered without games) and in the current act of
   // episode 2.
-  std::ostringstream diagnostics;
-  EXPECT_TRUE(json_equal(export_inventory::get_account_age_estimate(session, diagnostics),
-                         parse_json(R"({"season_count": 2, "is_og": true,
-                                        "is_wannabe_og": true})")));
-  EXPECT_EQ(diagnostics.str(), "");
+  std::vector<std::string> diagnostics;
+  EXPECT_TRUE(
+      json_equal(export_inventory::get_account_age_estimate(
+                     session, [&](std::string_view line) { diagnostics.emplace_back(line); }),
+                 parse_json(R"({"season_count": 2, "is_og": true, "is_wannabe_og": true})")));
+  EXPECT_TRUE(diagnostics.empty());
 
   server->clear_requests();
   {
@@ -351,22 +352,27 @@ TEST_F(HandWrittenLeaderboard, PagesFromTheTierStartAndAFailedPageEndsTheSearch)
   EXPECT_TRUE(leaderboard_requests().empty());
 
   // The episode lookup names the shard and the failure, or the unexpected format.
-  std::ostringstream out;
-  EXPECT_TRUE(export_inventory::get_episode_season_ids(session, 1, out).empty());
-  EXPECT_EQ(out.str().rfind("  [Episode-Erkennung] Anfrage fehlgeschlagen (evtl. falscher Shard "
-                            "'eu'): ",
-                            0),
+  std::vector<std::string> lines;
+  EXPECT_TRUE(export_inventory::get_episode_season_ids(session, 1, [&](std::string_view line) {
+                lines.emplace_back(line);
+              }).empty());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("  [Episode-Erkennung] Anfrage fehlgeschlagen (evtl. falscher Shard "
+                           "'eu'): GET http://127.0.0.1:",
+                           0),
             0u)
-      << out.str();
+      << lines[0];
   server->clear_faults();
   test_support::write_world_file(world, "shared/eu/content-service/v3/content.json",
                                  R"({"Seasons": [
     {"Name": "EPISODE 1", "Type": "episode", "StartTime": "2020-06-02T13:00:00Z"}]})");
-  std::ostringstream format;
-  EXPECT_TRUE(export_inventory::get_episode_season_ids(session, 1, format).empty());
-  const std::string line = format.str();
+  // Without a writer the line goes to standard output.
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(export_inventory::get_episode_season_ids(session, 1).empty());
+  const std::string line = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(line.rfind("  [Episode-Erkennung] Unerwartetes Antwortformat: ", 0), 0u) << line;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+  EXPECT_TRUE(line.ends_with("\n")) << line;
 }
 
 TEST_F(RankWorld, EachExportIsComparedWithThePreviousOne) {

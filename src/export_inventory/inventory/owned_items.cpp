@@ -1,7 +1,5 @@
 #include "export_inventory/inventory/owned_items.h"
 
-#include <iostream>
-#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -245,14 +243,15 @@ json::object enrich_items_from(const json::object& owned,
                                const std::array<catalogue_list, 5>& lists,
                                const content_tier_map& content_tiers,
                                const skin_data_map& skin_data, const skin_weapon_map& skin_weapons,
-                               const melee_skin_set& melee_skin_ids, std::ostream& out) {
+                               const melee_skin_set& melee_skin_ids,
+                               const common::line_writer& out) {
   json::object inventory;
   inventory.reserve(ITEM_TYPES.size());
   for (std::size_t category = 0; category < ITEM_TYPES.size(); ++category) {
     const std::string_view key = ITEM_TYPES[category].key;
     const catalogue_list& list = lists[category];
     if (!list.answer) {
-      out << category_warning(key, list.failure) << std::endl;
+      out(category_warning(key, list.failure));
       inventory.emplace(key, json::array());
       continue;
     }
@@ -279,7 +278,7 @@ json::object enrich_items(const json::object& owned, const content_tier_map& con
           client::catalogue_url(std::string(type.catalogue_path) + "?language=" + client::LANG),
           catalogue_cache_key(type));
     } catch (const common::RequestError& failure) {
-      std::cout << category_warning(type.key, failure.what()) << std::endl;
+      common::print_line(category_warning(type.key, failure.what()));
       inventory.emplace(type.key, json::array());
       continue;
     }

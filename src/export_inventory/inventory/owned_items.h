@@ -12,13 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "client/session.h"
 #include "common/errors.h"
+#include "common/output_line.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
 
 namespace export_inventory {
@@ -99,11 +99,12 @@ boost::json::object enrich_items_from(const boost::json::object& owned,
                                       const content_tier_map& content_tiers,
                                       const skin_data_map& skin_data,
                                       const skin_weapon_map& skin_weapons,
-                                      const melee_skin_set& melee_skin_ids, std::ostream& out);
+                                      const melee_skin_set& melee_skin_ids,
+                                      const common::line_writer& out = common::print_line);
 
 // Reads the five catalogue lists through the response cache (default maximum age), each matched
-// as soon as it is read, and returns what enrich_items_from() returns for them, with standard
-// output for the warnings. A request failure for which no cache file exists only skips its
+// as soon as it is read, and returns what enrich_items_from() returns for them, with the
+// warnings on common::print_line. A request failure for which no cache file exists only skips its
 // category; a malformed answer throws std::runtime_error. The weapon map and the melee set are
 // optional and count as empty when omitted.
 boost::json::object enrich_items(const boost::json::object& owned,

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
-#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "client/response_cache.h"
 #include "common/json.h"
@@ -20,6 +21,11 @@ namespace {
 namespace json = boost::json;
 using common::parse_json;
 using test_support::json_equal;
+
+// A line writer that keeps each line it is given in `lines`.
+common::line_writer collect(std::vector<std::string>& lines) {
+  return [&lines](std::string_view line) { lines.emplace_back(line); };
+}
 
 // A small catalogue: three tiers, a handful of skins (one of them melee), one list per category.
 const content_tier_map TIERS = {
@@ -89,10 +95,11 @@ std::array<catalogue_list, 5> lists_fixture() {
 }
 
 TEST(EnrichItems, NamesAndValuesEveryCategory) {
-  std::ostringstream out;
+  std::vector<std::string> lines;
+  const common::line_writer out = collect(lines);
   json::object inventory =
       enrich_items_from(owned_fixture(), lists_fixture(), TIERS, SKIN_DATA, WEAPONS, MELEE, out);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(json_equal(inventory, parse_json(R"j({
     "skin_levels": [
       {"id": "vandal-2", "name": "Prime Vandal", "icon": "vandal-base.png", "tier": "Premium Edition",
@@ -136,7 +143,8 @@ TEST(EnrichItems, NamesAndValuesEveryCategory) {
 }
 
 TEST(EnrichItems, EmptyMeleeSetPricesMeleeSkinsAsGuns) {
-  std::ostringstream out;
+  std::vector<std::string> lines;
+  const common::line_writer out = collect(lines);
   json::object inventory =
       enrich_items_from(owned_fixture(), lists_fixture(), TIERS, SKIN_DATA, {}, {}, out);
   const json::array& skins = inventory.at("skin_levels").as_array();
@@ -153,14 +161,15 @@ TEST(EnrichItems, UnreadableCategoryWarnsAndTheOthersGoOn) {
   auto lists = lists_fixture();
   lists[2] = catalogue_list{std::nullopt, "Verbindung abgelehnt"};
   lists[4] = catalogue_list{std::nullopt, "HTTP 503"};
-  std::ostringstream out;
+  std::vector<std::string> lines;
+  const common::line_writer out = collect(lines);
   json::object inventory =
       enrich_items_from(owned_fixture(), lists, TIERS, SKIN_DATA, WEAPONS, MELEE, out);
-  EXPECT_EQ(out.str(),
-            "  Warnung: Kategorie 'sprays' konnte nicht abgeglichen werden (Verbindung abgelehnt). "
-            "Wird uebersprungen.\n"
-            "  Warnung: Kategorie 'titles' konnte nicht abgeglichen werden (HTTP 503). "
-            "Wird uebersprungen.\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "  Warnung: Kategorie 'sprays' konnte nicht abgeglichen werden (Verbindung "
+                       "abgelehnt). Wird uebersprungen.",
+                       "  Warnung: Kategorie 'titles' konnte nicht abgeglichen werden (HTTP 503). "
+                       "Wird uebersprungen."}));
   std::vector<std::string> keys;
   for (const auto& member : inventory) keys.emplace_back(member.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"skin_levels", "buddies", "sprays", "player_cards",
@@ -173,7 +182,8 @@ TEST(EnrichItems, UnreadableCategoryWarnsAndTheOthersGoOn) {
 }
 
 TEST(EnrichItems, MissingCategoriesAndEmptyInventory) {
-  std::ostringstream out;
+  std::vector<std::string> lines;
+  const common::line_writer out = collect(lines);
   json::object inventory =
       enrich_items_from(json::object(), lists_fixture(), TIERS, SKIN_DATA, WEAPONS, MELEE, out);
   EXPECT_EQ(
@@ -183,7 +193,8 @@ TEST(EnrichItems, MissingCategoriesAndEmptyInventory) {
 }
 
 TEST(EnrichItems, MalformedCatalogueListsThrow) {
-  std::ostringstream out;
+  std::vector<std::string> lines;
+  const common::line_writer out = collect(lines);
   auto no_data = lists_fixture();
   no_data[3] = catalogue_list{parse_json(R"({"status": 200})"), {}};
   EXPECT_THROW(enrich_items_from(owned_fixture(), no_data, TIERS, SKIN_DATA, WEAPONS, MELEE, out),
@@ -195,7 +206,8 @@ TEST(EnrichItems, MalformedCatalogueListsThrow) {
 }
 
 TEST(EnrichItems, OneCategoryIsItsArrayOfTheInventory) {
-  std::ostringstream out;
+  std::vector<std::string> lines;
+  const common::line_writer out = collect(lines);
   const json::object owned = owned_fixture();
   const std::array<catalogue_list, 5> lists = lists_fixture();
   const json::object inventory =
@@ -294,9 +306,12 @@ TEST(EnrichItems, ReadsListsThroughTheCache) {
   // Matching each list as it is read gives the records of the lists taken all at once.
   std::array<catalogue_list, 5> lists = lists_fixture();
   lists[2] = catalogue_list{std::nullopt, "unreachable"};
-  std::ostringstream warnings;
+  std::vector<std::string> lines;
   EXPECT_TRUE(json_equal(inventory, enrich_items_from(owned_fixture(), lists, TIERS, SKIN_DATA,
-                                                      WEAPONS, MELEE, warnings)));
+                                                      WEAPONS, MELEE, collect(lines))));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "  Warnung: Kategorie 'sprays' konnte nicht abgeglichen werden "
+                       "(unreachable). Wird uebersprungen."}));
 
   // Without the optional lookups there are no weapon names and no melee prices.
   testing::internal::CaptureStdout();

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -15,6 +14,7 @@
 #include "client/service_urls.h"
 #include "common/json.h"
 #include "common/json_writer.h"
+#include "common/output_line.h"
 #include "common/rounding.h"
 #include "common/text.h"
 
@@ -137,6 +137,14 @@ std::string calibration_diagnostics(const calibration_catalog& calibration) {
   return out;
 }
 
+void print_calibration_diagnostics(const calibration_catalog& calibration,
+                                   const common::line_writer& out) {
+  std::string text = calibration_diagnostics(calibration);
+  if (text.empty()) return;
+  text.pop_back();  // the writer ends the last line
+  out(text);
+}
+
 std::optional<std::pair<double, double>> world_to_map_coords(double world_x, double world_y,
                                                              const map_calibration& calib,
                                                              std::string_view debug_label) {
@@ -150,10 +158,10 @@ std::optional<std::pair<double, double>> world_to_map_coords(double world_x, dou
     if (it == counter.printed.end()) it = counter.printed.emplace(debug_label, 0).first;
     if (it->second < DEBUG_LINES_PER_LABEL) {
       ++it->second;
-      const std::string line = "  [Heatmap-Diagnose] " + std::string(debug_label) + ": Welt=(" +
-                               fixed(world_x, 1) + ", " + fixed(world_y, 1) + ") -> Karte=(" +
-                               fixed(map_x, 3) + ", " + fixed(map_y, 3) + ")\n";
-      std::cout << line << std::flush;
+      // Evaluated on several threads at once: one locked line each.
+      common::print_line("  [Heatmap-Diagnose] " + std::string(debug_label) + ": Welt=(" +
+                         fixed(world_x, 1) + ", " + fixed(world_y, 1) + ") -> Karte=(" +
+                         fixed(map_x, 3) + ", " + fixed(map_y, 3) + ")");
     }
   }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/output_line.h"
 #include "export_inventory/catalogue/game_catalogues.h"
 
 namespace export_inventory {
@@ -59,6 +60,11 @@ calibration_catalog get_map_calibration_catalog();
 // "    - {name}: xMult=.., yMult=.., xAdd=.., yAdd=.." per entry, numbers in shortest round-trip
 // form (7.5e-05); each line ends with "\n". Empty for an empty lookup.
 std::string calibration_diagnostics(const calibration_catalog& calibration);
+
+// Writes calibration_diagnostics() to `out` as one call (the text without its last line break),
+// so the block stays together on the console; nothing for an empty lookup.
+void print_calibration_diagnostics(const calibration_catalog& calibration,
+                                   const common::line_writer& out = common::print_line);
 
 // Converts a game-world position to a point on the map's image, each coordinate from 0 to 1.
 // Points up to 0.02 outside the image are clamped onto its edge; farther ones give nullopt.

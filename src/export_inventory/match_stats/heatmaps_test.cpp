@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "support/test_support.h"
 
 namespace export_inventory {
@@ -102,6 +104,30 @@ TEST(WorldToMapCoords, CountsEachLabelOnceAcrossThreads) {
   std::string line =
       "  [Heatmap-Diagnose] Parallelkarte Kill: Welt=(0.5, 0.5) -> Karte=(0.500, 0.500)\n";
   EXPECT_EQ(out, line + line + line);
+
+  // Several labels at once from every thread: each of their lines arrives whole.
+  constexpr int LABELS = 6;
+  ::testing::internal::CaptureStdout();
+  threads.clear();
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 50; ++i) {
+        const std::string name = "Mehrfachkarte " + std::to_string((t + i) % LABELS) + " Tod";
+        world_to_map_coords(1234.5, -0.25, IDENTITY, name);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::vector<std::string> printed = common::split(::testing::internal::GetCapturedStdout(), '\n');
+  std::sort(printed.begin(), printed.end());
+  std::vector<std::string> expected{""};  // after the last line break
+  for (int n = 0; n < LABELS; ++n) {
+    for (int k = 0; k < 3; ++k) {
+      expected.push_back("  [Heatmap-Diagnose] Mehrfachkarte " + std::to_string(n) +
+                         " Tod: Welt=(1234.5, -0.2) -> Karte=(-0.250, 1234.500)");
+    }
+  }
+  EXPECT_EQ(printed, expected);
 }
 
 TEST(MapCalibration, ReadsCalibratedMapsInOrderAndPrintsShortestNumbers) {
@@ -132,6 +158,20 @@ TEST(MapCalibration, ReadsCalibratedMapsInOrderAndPrintsShortestNumbers) {
             "    - Ascent: xMult=7.5e-05, yMult=-7.5e-05, xAdd=1.0, yAdd=0.0001\n"
             "    - Bind: xMult=1e-05, yMult=0.5, xAdd=-0.25, yAdd=3.0\n");
   EXPECT_EQ(calibration_diagnostics({}), "");
+
+  // Printed as one write of the whole block, whose last line break the writer adds.
+  std::vector<std::string> writes;
+  const common::line_writer collect = [&](std::string_view text) { writes.emplace_back(text); };
+  print_calibration_diagnostics(first, collect);
+  print_calibration_diagnostics({}, collect);
+  EXPECT_EQ(writes, std::vector<std::string>{
+                        "  [Heatmap-Diagnose] Kalibrierungswerte pro Karte:\n"
+                        "    - Ascent: xMult=7.5e-05, yMult=-7.5e-05, xAdd=1.0, yAdd=0.0001\n"
+                        "    - Bind: xMult=1e-05, yMult=0.5, xAdd=-0.25, yAdd=3.0"});
+  ::testing::internal::CaptureStdout();
+  print_calibration_diagnostics(first);
+  print_calibration_diagnostics({});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), calibration_diagnostics(first));
 }
 
 TEST(MapCalibration, AnIncompleteCalibratedEntrySpoilsTheWholeList) {

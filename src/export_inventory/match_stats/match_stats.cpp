@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <boost/json/array.hpp>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -655,7 +654,7 @@ json::object get_match_stats(const client::session& session, int64_t match_limit
     started = std::min(asked.size(), DOCUMENTS_AHEAD);
   }
   const match_lookups lookups = get_match_lookups();
-  std::cout << calibration_diagnostics(lookups.calibration) << std::flush;
+  print_calibration_diagnostics(lookups.calibration);
 
   match_stats_accumulator stats(session.puuid(), lookups);
   for (std::size_t i = 0; i < asked.size(); ++i) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <limits>
 #include <set>
 #include <string>
@@ -197,7 +196,7 @@ json::value compare_with_history(const json::array& history, const json::array& 
 }
 
 json::array account_entries(const json::array& history, std::string_view puuid,
-                            std::ostream* warnings) {
+                            const common::line_writer& warnings) {
   json::array own;
   for (std::size_t i = 0; i < history.size(); ++i) {
     switch (owner_of(history[i], puuid)) {
@@ -208,9 +207,9 @@ json::array account_entries(const json::array& history, std::string_view puuid,
       case owner::other_account:
         break;
       case owner::unreadable:
-        if (warnings != nullptr) {
-          *warnings << "  Warnung: Eintrag " << (i + 1)
-                    << " der Check-Historie ist unlesbar und wird übersprungen." << std::endl;
+        if (warnings) {
+          warnings("  Warnung: Eintrag " + std::to_string(i + 1) +
+                   " der Check-Historie ist unlesbar und wird übersprungen.");
         }
         break;
     }
@@ -250,8 +249,8 @@ json::value get_previous_check_comparison(const json::array& current_skin_ids,
   const int64_t now = common::now_us();
   history_file file = read_history_file();
   json::value comparison =
-      compare_with_history(account_entries(file.entries, puuid, &std::cout), current_skin_ids,
-                           current_rank_name, current_account_level, now);
+      compare_with_history(account_entries(file.entries, puuid, common::print_line),
+                           current_skin_ids, current_rank_name, current_account_level, now);
 
   // Entries from before the history knew accounts become this account's for good: left
   // unstamped, the next account to check would adopt them as well.

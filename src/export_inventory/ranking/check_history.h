@@ -26,9 +26,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "common/output_line.h"
 
 namespace export_inventory {
 
@@ -68,9 +69,9 @@ boost::json::value compare_with_history(const boost::json::array& history,
 // The entries of the account `puuid` (oldest first): those stamped with it and those without
 // `puuid`. An entry that is not an object or whose `puuid` is not a text is left out, with one
 // line "  Warnung: Eintrag N der Check-Historie ist unlesbar und wird übersprungen." (N counted
-// from 1) on `warnings` when given. Never throws.
+// from 1) to `warnings` when one is given. Never throws.
 boost::json::array account_entries(const boost::json::array& history, std::string_view puuid,
-                                   std::ostream* warnings = nullptr);
+                                   const common::line_writer& warnings = {});
 
 // The history entry of the current check: {date (local time of `now_us`), skin_ids (the text ids
 // sorted by code point, duplicates kept), rank, account_level (null when nullopt), puuid,

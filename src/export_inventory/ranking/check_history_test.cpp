@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/json.h"
 #include "common/local_time.h"
@@ -316,15 +316,26 @@ TEST_F(CheckHistory, UnreadableEntriesAreSkippedWithAWarningAndKept) {
   const json::array history{history_entry({"a"}, "GOLD 1", 5, ME, 0, NOW_US - 2 * DAY_US),
                             json::value(7), json::object{{"puuid", 12}},
                             history_entry({"z"}, "GOLD 3", 5, OTHER, 0, NOW_US - DAY_US)};
-  std::ostringstream warnings;
-  EXPECT_EQ(account_entries(history, ME, &warnings).size(), 1u);
-  EXPECT_EQ(warnings.str(),
+  std::vector<std::string> lines;
+  EXPECT_EQ(account_entries(history, ME, [&](std::string_view l) { lines.emplace_back(l); }).size(),
+            1u);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "  Warnung: Eintrag 2 der Check-Historie ist unlesbar und wird übersprungen.",
+                "  Warnung: Eintrag 3 der Check-Historie ist unlesbar und wird übersprungen."}));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(account_entries(history, ME).size(), 1u);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // no writer, no warning
+
+  // The check itself prints them on standard output, one line each.
+  ASSERT_TRUE(_save_history(history));
+  ::testing::internal::CaptureStdout();
+  const json::value comparison = check({"a"}, "GOLD 1", 5, ME);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "  Warnung: Eintrag 2 der Check-Historie ist unlesbar und wird übersprungen.\n"
             "  Warnung: Eintrag 3 der Check-Historie ist unlesbar und wird übersprungen.\n");
-
-  ASSERT_TRUE(_save_history(history));
-  EXPECT_TRUE(json_equal(check({"a"}, "GOLD 1", 5, ME),
-                         parse_json(R"({"days_ago": 2, "new_skins": 0, "rank_before": "GOLD 1",
+  EXPECT_TRUE(
+      json_equal(comparison, parse_json(R"({"days_ago": 2, "new_skins": 0, "rank_before": "GOLD 1",
                                         "rank_after": "GOLD 1"})")));
   const json::array kept = _load_history();
   ASSERT_EQ(kept.size(), 5u);

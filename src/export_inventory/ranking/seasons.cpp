@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
-#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -237,25 +235,21 @@ json::object account_age_from(const season_id_set& played, const season_id_set& 
 }
 
 season_id_set get_episode_season_ids(const client::session& session, int64_t episode_index,
-                                     std::ostream& out) {
+                                     const common::line_writer& out) {
   json::value content;
   try {
     content = session.shared_get(CONTENT_PATH);
   } catch (const std::exception& e) {
-    out << "  [Episode-Erkennung] Anfrage fehlgeschlagen (evtl. falscher Shard '"
-        << session.region() << "'): " << e.what() << std::endl;
+    out("  [Episode-Erkennung] Anfrage fehlgeschlagen (evtl. falscher Shard '" + session.region() +
+        "'): " + e.what());
     return {};
   }
   try {
     return episode_season_ids_from(content, episode_index);
   } catch (const std::exception& e) {
-    out << "  [Episode-Erkennung] Unerwartetes Antwortformat: " << e.what() << std::endl;
+    out(std::string("  [Episode-Erkennung] Unerwartetes Antwortformat: ") + e.what());
     return {};
   }
-}
-
-season_id_set get_episode_season_ids(const client::session& session, int64_t episode_index) {
-  return get_episode_season_ids(session, episode_index, std::cout);
 }
 
 std::optional<std::string> get_current_act_id(const client::session& session) {
@@ -311,7 +305,8 @@ json::object get_leaderboard_position(const client::session& session, std::strin
   return leaderboard_position_from(probe, read_page, session.puuid(), current_tier_num, current_rr);
 }
 
-json::object get_account_age_estimate(const client::session& session, std::ostream& out) {
+json::object get_account_age_estimate(const client::session& session,
+                                      const common::line_writer& out) {
   season_id_set played;
   try {
     if (session.puuid().empty()) return {};
@@ -324,10 +319,6 @@ json::object get_account_age_estimate(const client::session& session, std::ostre
   const season_id_set episode_1 = get_episode_season_ids(session, 1, out);
   const season_id_set episode_2 = get_episode_season_ids(session, 2, out);
   return account_age_from(played, episode_1, episode_2);
-}
-
-json::object get_account_age_estimate(const client::session& session) {
-  return get_account_age_estimate(session, std::cout);
 }
 
 }  // namespace export_inventory

@@ -14,13 +14,13 @@
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "client/session.h"
+#include "common/output_line.h"
 
 namespace export_inventory {
 
@@ -98,8 +98,7 @@ boost::json::object account_age_from(const season_id_set& played, const season_i
 // unexpected format "  [Episode-Erkennung] Unerwartetes Antwortformat: <error>" to `out`; both
 // give the empty set.
 season_id_set get_episode_season_ids(const client::session& session, int64_t episode_index,
-                                     std::ostream& out);
-season_id_set get_episode_season_ids(const client::session& session, int64_t episode_index);
+                                     const common::line_writer& out = common::print_line);
 
 // The active act of the content service; nullopt on any failure. Never throws.
 std::optional<std::string> get_current_act_id(const client::session& session);
@@ -118,7 +117,7 @@ boost::json::object get_leaderboard_position(const client::session& session,
 // content requests), then account_age_from(). A failed or malformed rank data read gives the
 // empty object; a failed episode lookup only leaves its flag false. Diagnostic lines of the
 // episode lookups go to `out`. Never throws.
-boost::json::object get_account_age_estimate(const client::session& session, std::ostream& out);
-boost::json::object get_account_age_estimate(const client::session& session);
+boost::json::object get_account_age_estimate(const client::session& session,
+                                             const common::line_writer& out = common::print_line);
 
 }  // namespace export_inventory

@@ -1,12 +1,11 @@
 #include "export_inventory/snapshot/build_snapshot.h"
 
-#include <iostream>
-
 #include "client/region_message.h"
 #include "client/service_urls.h"
 #include "client/session.h"
 #include "common/json.h"
 #include "common/local_time.h"
+#include "common/output_line.h"
 #include "export_inventory/catalogue/skin_catalogue.h"
 #include "export_inventory/inventory/agent_progress.h"
 #include "export_inventory/inventory/collection_progress.h"
@@ -201,7 +200,7 @@ json::object finish_snapshot(json::object snapshot, const progress_callback& pro
   json::object finished = embed_images_as_data_uris(std::move(snapshot), progress);
   // The locker the pages can show while the Riot Client is not running; a snapshot that cannot
   // be kept is only a warning, never a failed export.
-  save_snapshot(finished, std::cout);
+  save_snapshot(finished, common::print_line);
   return finished;
 }
 

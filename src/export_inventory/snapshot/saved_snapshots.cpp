@@ -214,12 +214,11 @@ std::optional<fs::path> saved_snapshot_path(std::string_view puuid) {
   return saved_snapshots_dir() / file_name_of(puuid);
 }
 
-bool save_snapshot(const json::object& snapshot, std::ostream& warnings) {
+bool save_snapshot(const json::object& snapshot, const common::line_writer& warnings) {
   const std::string puuid = common::get_string(snapshot, "puuid");
   const std::optional<fs::path> path = saved_snapshot_path(puuid);
   if (!path) {
-    warnings << "  Warnung: Der Spind wurde nicht gespeichert (unerwartete Konto-Kennung)."
-             << std::endl;
+    warnings("  Warnung: Der Spind wurde nicht gespeichert (unerwartete Konto-Kennung).");
     return false;
   }
   try {
@@ -241,8 +240,8 @@ bool save_snapshot(const json::object& snapshot, std::ostream& warnings) {
     common::write_file_atomic(*path, text);
     return true;
   } catch (const std::exception& e) {
-    warnings << "  Warnung: Der Spind konnte nicht gespeichert werden (" << e.what() << ")."
-             << std::endl;
+    warnings(std::string("  Warnung: Der Spind konnte nicht gespeichert werden (") + e.what() +
+             ").");
     return false;
   }
 }
@@ -270,7 +269,7 @@ std::optional<json::object> read_saved_header(const fs::path& file) {
   }
 }
 
-json::array list_saved_accounts(std::ostream& warnings) {
+json::array list_saved_accounts(const common::line_writer& warnings) {
   json::array accounts;
   try {
     std::error_code ec;
@@ -285,8 +284,8 @@ json::array list_saved_accounts(std::ostream& warnings) {
       if (!is_safe_puuid(stem) || !it->is_regular_file(ec)) continue;
       std::optional<json::object> header = read_saved_header(file);
       if (!header || header->at("puuid").get_string() != stem) {
-        warnings << "  Warnung: Gespeicherter Spind " << name
-                 << " ist beschädigt und wird übersprungen." << std::endl;
+        warnings("  Warnung: Gespeicherter Spind " + name +
+                 " ist beschädigt und wird übersprungen.");
         continue;
       }
       accounts.push_back(std::move(*header));
@@ -321,7 +320,7 @@ std::optional<json::object> parse_saved_snapshot(std::string_view bytes, std::st
   return std::move(snapshot->get_object());
 }
 
-json::object load_saved_snapshot(std::string_view puuid, std::ostream& warnings) {
+json::object load_saved_snapshot(std::string_view puuid, const common::line_writer& warnings) {
   // Only a puuid the list holds leads to a file: the page's text itself never becomes a path.
   const json::array accounts = list_saved_accounts(warnings);
   const auto known = std::find_if(accounts.begin(), accounts.end(), [&](const json::value& a) {

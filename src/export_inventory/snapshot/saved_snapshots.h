@@ -19,8 +19,9 @@
 #include <boost/json/object.hpp>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string_view>
+
+#include "common/output_line.h"
 
 namespace export_inventory {
 
@@ -38,9 +39,10 @@ std::optional<std::filesystem::path> saved_snapshot_path(std::string_view puuid)
 
 // Writes `snapshot` (a finished snapshot record) as the last saved snapshot of its account,
 // atomically: a file that cannot be written leaves the previous one whole. Returns false, with
-// one line "  Warnung: ..." on `warnings`, when the snapshot has no safe `puuid` or the file
+// one line "  Warnung: ..." to `warnings`, when the snapshot has no safe `puuid` or the file
 // cannot be written. Never throws.
-bool save_snapshot(const boost::json::object& snapshot, std::ostream& warnings);
+bool save_snapshot(const boost::json::object& snapshot,
+                   const common::line_writer& warnings = common::print_line);
 
 // The header of one saved file: {puuid, riot_id, region, exported_at, saved_at, total_value_vp},
 // or nullopt when the file cannot be read or its header is not of the form above (the snapshot
@@ -52,16 +54,17 @@ std::optional<boost::json::object> parse_saved_header(std::string_view bytes);
 
 // The known accounts, newest saved first: the header of every `<puuid>.json` in
 // saved_snapshots_dir() whose puuid matches its file name. A file that does not parse is skipped
-// with one warning line on `warnings` ("  Warnung: Gespeicherter Spind <file> ist beschädigt und
+// with one warning line to `warnings` ("  Warnung: Gespeicherter Spind <file> ist beschädigt und
 // wird übersprungen."); other files (temporaries, other names) are ignored. Empty when the
 // folder does not exist. Never throws.
-boost::json::array list_saved_accounts(std::ostream& warnings);
+boost::json::array list_saved_accounts(const common::line_writer& warnings = common::print_line);
 
 // The saved snapshot of the account `puuid`, checked against list_saved_accounts(). Throws
 // common::UserError "Für dieses Konto ist kein Spind gespeichert." when the account is not in the
 // list, and "Der gespeicherte Spind dieses Kontos ist beschädigt." when its file does not parse
-// as a whole or holds another account's snapshot.
-boost::json::object load_saved_snapshot(std::string_view puuid, std::ostream& warnings);
+// as a whole or holds another account's snapshot. The list's warnings go to `warnings`.
+boost::json::object load_saved_snapshot(std::string_view puuid,
+                                        const common::line_writer& warnings = common::print_line);
 
 // The snapshot part of a whole saved file, or nullopt when the bytes are not a saved file of
 // `puuid` (the same checks as load_saved_snapshot). Never throws.

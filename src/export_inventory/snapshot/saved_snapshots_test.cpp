@@ -6,8 +6,8 @@
 
 #include <boost/json.hpp>
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/json.h"
@@ -32,7 +32,8 @@ constexpr int64_t NOW_MS = 1798745940000;
 class SavedSnapshots : public ::testing::Test {
  protected:
   test_support::isolated_home home;
-  std::ostringstream warnings;
+  std::vector<std::string> lines;  // what `warnings` was given, one entry per call
+  const common::line_writer warnings = [this](std::string_view line) { lines.emplace_back(line); };
 
   void SetUp() override { common::set_now_for_testing(NOW_MS * 1000); }
   void TearDown() override { common::set_now_for_testing(std::nullopt); }
@@ -60,7 +61,7 @@ TEST_F(SavedSnapshots, SavedListedNewestFirstAndLoadedAsTheyWere) {
   ASSERT_TRUE(save_snapshot(first, warnings));
   common::set_now_for_testing((NOW_MS + 60000) * 1000);
   ASSERT_TRUE(save_snapshot(snapshot(SECOND, "Zweit#EUW", 7), warnings));
-  EXPECT_EQ(warnings.str(), "");
+  EXPECT_TRUE(lines.empty());
 
   const json::array accounts = list_saved_accounts(warnings);
   ASSERT_EQ(accounts.size(), 2u);
@@ -70,6 +71,7 @@ TEST_F(SavedSnapshots, SavedListedNewestFirstAndLoadedAsTheyWere) {
       "saved_at": 1798746000000, "total_value_vp": 7})")));
   EXPECT_EQ(common::get_string(accounts[1], "riot_id"), long_id);
   EXPECT_TRUE(json_equal(load_saved_snapshot(FIRST, warnings), first));
+  EXPECT_TRUE(lines.empty());
 
   // A second save of the same account replaces its file; no temporary stays behind.
   ASSERT_TRUE(save_snapshot(snapshot(FIRST, "Neu#EUW", 99), warnings));
@@ -114,22 +116,31 @@ TEST_F(SavedSnapshots, DamagedFilesAreSkippedAndNeverStopTheOthers) {
   };
   for (const std::string& bytes : damaged) {
     write(std::string(SECOND) + ".json", bytes);
-    std::ostringstream out;
-    const json::array accounts = list_saved_accounts(out);
+    lines.clear();
+    const json::array accounts = list_saved_accounts(warnings);
     ASSERT_EQ(accounts.size(), 1u) << bytes.substr(0, 120);
     EXPECT_EQ(common::get_string(accounts[0], "riot_id"), "Gut#EUW");
-    EXPECT_EQ(out.str(), "  Warnung: Gespeicherter Spind " + std::string(SECOND) +
-                             ".json ist beschädigt und wird übersprungen.\n")
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"  Warnung: Gespeicherter Spind " + std::string(SECOND) +
+                                       ".json ist beschädigt und wird übersprungen."})
         << bytes.substr(0, 120);
   }
+
+  // Without a writer the warning is one line on standard output, as the exporter prints it.
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(list_saved_accounts().size(), 1u);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "  Warnung: Gespeicherter Spind " + std::string(SECOND) +
+                ".json ist beschädigt und wird übersprungen.\n");
+
   // Other names in the folder are not accounts and get no warning.
   fs::remove(saved_snapshots_dir() / (std::string(SECOND) + ".json"));
   write("notes.txt", "x");
   write("ABCDEF.json", "x");
   write(std::string(FIRST) + ".json.tmp-1-2", "x");
-  std::ostringstream quiet;
-  EXPECT_EQ(list_saved_accounts(quiet).size(), 1u);
-  EXPECT_EQ(quiet.str(), "");
+  lines.clear();
+  EXPECT_EQ(list_saved_accounts(warnings).size(), 1u);
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(SavedSnapshots, OnlyAServicePuuidBecomesAFileName) {
@@ -145,8 +156,9 @@ TEST_F(SavedSnapshots, OnlyAServicePuuidBecomesAFileName) {
     EXPECT_FALSE(saved_snapshot_path(bad).has_value()) << bad;
   }
   EXPECT_FALSE(save_snapshot(snapshot("../escape", "X", 1), warnings));
-  EXPECT_EQ(warnings.str(),
-            "  Warnung: Der Spind wurde nicht gespeichert (unerwartete Konto-Kennung).\n");
+  EXPECT_EQ(lines,
+            std::vector<std::string>{
+                "  Warnung: Der Spind wurde nicht gespeichert (unerwartete Konto-Kennung)."});
   EXPECT_FALSE(fs::exists(saved_snapshots_dir()));
   EXPECT_FALSE(fs::exists(common::data_dir() / "escape.json"));
   try {
@@ -177,8 +189,11 @@ TEST_F(SavedSnapshots, AFailedWriteLeavesThePreviousSnapshotWhole) {
   signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(saved);
-  EXPECT_EQ(warnings.str().rfind("  Warnung: Der Spind konnte nicht gespeichert werden (", 0), 0u)
-      << warnings.str();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("  Warnung: Der Spind konnte nicht gespeichert werden (", 0), 0u)
+      << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(")."));
+  EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
   EXPECT_EQ(common::read_file(file), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(saved_snapshots_dir()), {}), 1);
 }

@@ -1,10 +1,10 @@
-#include "valorant_zelvo_app/console.h"
+#include "common/output_line.h"
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 
-namespace valorant_zelvo_app {
+namespace common {
 
 namespace {
 
@@ -13,6 +13,8 @@ std::mutex& console_mutex() {
   return m;
 }
 
+// One fwrite of the whole text under the lock: the C stream is also what std::cout writes
+// through (synchronised with stdio), so lines of both keep their order.
 void write_out(std::string_view text) {
   std::lock_guard lock(console_mutex());
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -22,11 +24,13 @@ void write_out(std::string_view text) {
 }  // namespace
 
 void print_line(std::string_view line) {
-  std::string text(line);
+  std::string text;
+  text.reserve(line.size() + 1);
+  text += line;
   text += '\n';
   write_out(text);
 }
 
 void print_prompt(std::string_view text) { write_out(text); }
 
-}  // namespace valorant_zelvo_app
+}  // namespace common
