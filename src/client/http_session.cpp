@@ -187,7 +187,7 @@ void set_request_options(CURL* easy, const http_request& req, const std::string&
 
 // A guarded request checks every connection and leaves its redirects to the session; `guard`
 // (when given) must outlive the transfer.
-void set_redirect_options(CURL* easy, const http_request& req, connect_guard* guard) {
+void set_guard_and_redirect_options(CURL* easy, const http_request& req, connect_guard* guard) {
   if (guard) {
     // The session follows a guarded request's redirects itself, hop by hop.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -398,7 +398,7 @@ struct http_session::impl {
     body_sink sink{easy, &resp.body, req.max_answer_bytes, req.budget};
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     set_request_options(easy, req, url, headers);
-    set_redirect_options(easy, req, guard);
+    set_guard_and_redirect_options(easy, req, guard);
     set_answer_options(easy, req, sink, resp, errbuf);
     set_method_options(easy, req);
 

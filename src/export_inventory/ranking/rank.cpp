@@ -251,6 +251,7 @@ peak_rank peak_rank_over_acts(const json::object* act_entries, const tier_sets& 
   return peak;
 }
 
+// The record in its fixed key order; a tier the sets do not name is "Unbewertet", without icon.
 json::object rank_record(const tier_info* current, const tier_info* peak,
                          const current_rank& rank) {
   const std::optional<double> percentile = estimate_percentile(rank.tier);
