@@ -151,6 +151,110 @@ int check_guarded_connection(void* user, char* primary_ip, char*, int primary_po
   return CURL_PREREQFUNC_OK;
 }
 
+// The request's headers as libcurl takes them; the caller frees the list.
+curl_slist* request_headers(const http_request& req) {
+  curl_slist* headers = nullptr;
+  for (const auto& [name, value] : req.headers) {
+    headers = curl_slist_append(headers, (name + ": " + value).c_str());
+  }
+  // libcurl would otherwise add "Expect: 100-continue" to larger POST bodies.
+  return curl_slist_append(headers, "Expect:");
+}
+
+// Where the request goes and how long it may take; `headers` must outlive the transfer.
+void set_request_options(CURL* easy, const http_request& req, const std::string& url,
+                         curl_slist* headers) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  // The time-out bounds the connection and, separately, every wait for answer data: a
+  // transfer that moves no byte for that long is ended.
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, req.timeout_s);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, req.timeout_s);
+  if (const auto ms = timeout_override_ms()) {
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *ms);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, *ms);
+  }
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, req.verify_tls ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, req.verify_tls ? 2L : 0L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "valorant-zelvo/" ZELVO_VERSION);
+}
+
+// A guarded request checks every connection and leaves its redirects to the session; `guard`
+// (when given) must outlive the transfer.
+void set_guard_and_redirect_options(CURL* easy, const http_request& req, connect_guard* guard) {
+  if (guard) {
+    // The session follows a guarded request's redirects itself, hop by hop.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, open_guarded_socket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, guard);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, check_guarded_connection);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, guard);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  }
+}
+
+// Body and headers into `sink` and `resp`, the failure text into `errbuf`; all three must
+// outlive the transfer.
+void set_answer_options(CURL* easy, const http_request& req, body_sink& sink, http_response& resp,
+                        char* errbuf) {
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.max_answer_bytes));
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &resp.headers);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+}
+
+void set_method_options(CURL* easy, const http_request& req) {
+  if (req.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    return;
+  }
+  if (req.method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  }
+  // The size first: the copy takes that many bytes.
+  const std::string& body = req.body ? *req.body : std::string();
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+}
+
+// The status of a finished transfer and, when asked, where it redirects to.
+void read_answer(CURL* easy, http_response& resp, std::string* location) {
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.status);
+  char* next = nullptr;
+  if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+    *location = next;
+}
+
+// The error text of a failed transfer; an answer refused for its size becomes
+// CURLE_FILESIZE_EXCEEDED, whichever way libcurl ended it. Returns the result to report.
+CURLcode describe_failure(CURLcode rc, const body_sink& sink, const http_request& req,
+                          const char* errbuf, std::string& error_text) {
+  if (sink.over_budget) {
+    error_text = "answer beyond the download budget";
+    return CURLE_FILESIZE_EXCEEDED;
+  }
+  if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+    error_text = "answer larger than " + describe_size(req.max_answer_bytes);
+    return CURLE_FILESIZE_EXCEEDED;
+  }
+  error_text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  return rc;
+}
+
 std::string header_value(const header_list& headers, std::string_view name) {
   for (const auto& [k, v] : headers) {
     if (k == name) return v;
@@ -280,6 +384,7 @@ struct http_session::impl {
     }
   }
 
+  // One request to `url`, on a handle taken from the idle ones and given back afterwards.
   CURLcode perform_once(const http_request& req, const std::string& url, connect_guard* guard,
                         http_response& resp, std::string& error_text,
                         std::string* location = nullptr) {
@@ -289,83 +394,22 @@ struct http_session::impl {
       return CURLE_FAILED_INIT;
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_slist* headers = nullptr;
-    for (const auto& [name, value] : req.headers) {
-      headers = curl_slist_append(headers, (name + ": " + value).c_str());
-    }
-    // libcurl would otherwise add "Expect: 100-continue" to larger POST bodies.
-    headers = curl_slist_append(headers, "Expect:");
-
+    curl_slist* headers = request_headers(req);
     resp = http_response{};
     body_sink sink{easy, &resp.body, req.max_answer_bytes, req.budget};
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    if (guard) {
-      // The session follows a guarded request's redirects itself, hop by hop.
-      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-      curl_easy_setopt(easy, CURLOPT_PROXY, "");
-      curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, open_guarded_socket);
-      curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, guard);
-      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, check_guarded_connection);
-      curl_easy_setopt(easy, CURLOPT_PREREQDATA, guard);
-    } else {
-      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, req.follow_redirects ? 1L : 0L);
-      curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    }
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    // The time-out bounds the connection and, separately, every wait for answer data: a
-    // transfer that moves no byte for that long is ended.
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, req.timeout_s);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, req.timeout_s);
-    if (const auto ms = timeout_override_ms()) {
-      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *ms);
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, *ms);
-    }
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, req.verify_tls ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, req.verify_tls ? 2L : 0L);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(req.max_answer_bytes));
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &resp.headers);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "valorant-zelvo/" ZELVO_VERSION);
-    if (req.method == "GET") {
-      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else {
-      if (req.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-      }
-      const std::string& body = req.body ? *req.body : std::string();
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
-    }
+    set_request_options(easy, req, url, headers);
+    set_guard_and_redirect_options(easy, req, guard);
+    set_answer_options(easy, req, sink, resp, errbuf);
+    set_method_options(easy, req);
 
     CURLcode rc = curl_easy_perform(easy);
     if (rc == CURLE_OK) {
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &resp.status);
-      char* next = nullptr;
-      if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
-        *location = next;
-    } else if (sink.over_budget) {
-      rc = CURLE_FILESIZE_EXCEEDED;
-      error_text = "answer beyond the download budget";
-    } else if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-      rc = CURLE_FILESIZE_EXCEEDED;
-      error_text = "answer larger than " + describe_size(req.max_answer_bytes);
+      read_answer(easy, resp, location);
     } else {
-      error_text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+      rc = describe_failure(rc, sink, req, errbuf, error_text);
     }
+    // The handle outlives this call's header list and error buffer.
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(headers);

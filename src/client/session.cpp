@@ -28,8 +28,6 @@ session::session(std::string region, token_record tokens, std::string riot_id,
       // Enough threads for every service's places at once.
       ahead_(std::make_shared<read_ahead>(3 * static_cast<std::size_t>(max_in_flight()))) {}
 
-std::string session::shard() const { return shard_of(region_); }
-
 namespace {
 
 // Whatever else differs, two requests with the same key are the same request.

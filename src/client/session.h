@@ -41,7 +41,6 @@ class session {
           std::optional<std::string> detected_region = std::nullopt);
 
   const std::string& region() const { return region_; }
-  std::string shard() const;
   const std::string& puuid() const { return tokens_.puuid; }
   const std::string& riot_id() const { return riot_id_; }
   const std::string& client_version() const { return client_version_; }

@@ -151,20 +151,6 @@ int64_t require_int_impl(const Obj& v, std::string_view key) {
 }
 
 template <class Obj>
-double require_double_impl(const Obj& v, std::string_view key) {
-  std::optional<double> d = to_double(required(v, key));
-  if (!d) fail_field(key, "is not a number");
-  return *d;
-}
-
-template <class Obj>
-bool require_bool_impl(const Obj& v, std::string_view key) {
-  const json::value& f = required(v, key);
-  if (!f.is_bool()) fail_field(key, "is not a boolean");
-  return f.get_bool();
-}
-
-template <class Obj>
 const json::object& require_object_impl(const Obj& v, std::string_view key) {
   const json::value& f = required(v, key);
   if (!f.is_object()) fail_field(key, "is not an object");
@@ -197,8 +183,6 @@ COMMON_JSON_READER(const json::array&, get_array)
 COMMON_JSON_READER(std::string, require_string)
 COMMON_JSON_READER(std::string_view, require_text)
 COMMON_JSON_READER(int64_t, require_int)
-COMMON_JSON_READER(double, require_double)
-COMMON_JSON_READER(bool, require_bool)
 COMMON_JSON_READER(const json::object&, require_object)
 COMMON_JSON_READER(const json::array&, require_array)
 

@@ -60,15 +60,11 @@ std::string require_string(const json::value& v, std::string_view key);
 std::string require_string(const json::object& v, std::string_view key);
 int64_t require_int(const json::value& v, std::string_view key);
 int64_t require_int(const json::object& v, std::string_view key);
-double require_double(const json::value& v, std::string_view key);
-double require_double(const json::object& v, std::string_view key);
 // The text of a required string member, viewed in place (valid while `v` lives).
 std::string_view require_text(const json::value& v, std::string_view key);
 std::string_view require_text(const json::object& v, std::string_view key);
 std::string_view require_text(json::value&& v, std::string_view key) = delete;
 std::string_view require_text(json::object&& v, std::string_view key) = delete;
-bool require_bool(const json::value& v, std::string_view key);
-bool require_bool(const json::object& v, std::string_view key);
 const json::object& require_object(const json::value& v, std::string_view key);
 const json::object& require_object(const json::object& v, std::string_view key);
 const json::object& require_object(json::value&& v, std::string_view key) = delete;

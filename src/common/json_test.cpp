@@ -45,7 +45,8 @@ TEST(JsonReaders, StrictReadersNameTheField) {
   EXPECT_THROW(common::require_int(DOC, "s"), std::runtime_error);
   EXPECT_THROW(common::require_text(DOC, "n"), std::runtime_error);
   EXPECT_THROW(common::require_object(DOC, "a"), std::runtime_error);
-  EXPECT_THROW(common::require_bool(common::json::value(1), "b"), std::runtime_error);
+  // Unlike the lenient readers, the strict ones refuse a record that is not an object.
+  EXPECT_THROW(common::require_string(common::json::value(1), "b"), std::runtime_error);
 }
 
 TEST(JsonParse, RejectsInvalidText) {

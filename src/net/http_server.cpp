@@ -541,6 +541,4 @@ void http_server::stop() {
 
 uint16_t http_server::port() const { return impl_->port; }
 
-bool http_server::listens_on_ipv6() const { return impl_->acceptor_v6 != nullptr; }
-
 }  // namespace net

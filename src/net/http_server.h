@@ -83,8 +83,6 @@ class http_server {
 
   // The bound port (after start()).
   uint16_t port() const;
-  // Whether the server also listens on [::1] (after start()).
-  bool listens_on_ipv6() const;
 
   struct impl;
 

@@ -165,86 +165,121 @@ tier_sets tier_sets_from(const json::value& competitive_tiers,
   return sets;
 }
 
-json::object rank_info_from(const json::value& answer, const tier_sets& tiers,
-                            const act_lookup& current_act) {
-  if (!answer.is_object()) throw std::runtime_error("Rangdaten sind kein Objekt");
+namespace {
 
-  std::optional<int64_t> current_tier;
-  std::optional<int64_t> current_rr;
-  std::optional<std::string> update_act;
+// The current rank while it is being worked out: its tier and RR, and the act whose tier set
+// names the tier (nullopt: the newest set names it).
+struct current_rank {
+  std::optional<int64_t> tier;
+  std::optional<int64_t> rr;
+  std::optional<std::string> act;
+};
+
+// The rank after the latest update, named by the update's own act.
+current_rank rank_after_latest_update(const json::value& answer) {
+  current_rank rank;
   const json::object* latest = object_or_null(answer, "LatestCompetitiveUpdate");
-  if (latest != nullptr) {
-    current_tier = number_or_null(*latest, "TierAfterUpdate");
-    current_rr = lenient_number(*latest, "RankedRatingAfterUpdate");
-    if (auto act = common::find_text(*latest, "SeasonID"); act && !act->empty()) {
-      update_act = std::string(*act);
-    }
+  if (latest == nullptr) return rank;
+  rank.tier = number_or_null(*latest, "TierAfterUpdate");
+  rank.rr = lenient_number(*latest, "RankedRatingAfterUpdate");
+  if (auto act = common::find_text(*latest, "SeasonID"); act && !act->empty()) {
+    rank.act = std::string(*act);
   }
+  return rank;
+}
 
+// The competitive queue's entries, one per act; nullptr when a level of the path is missing.
+const json::object* competitive_act_entries(const json::value& answer) {
   const json::object* skills = object_or_null(answer, "QueueSkills");
   const json::object* competitive = skills ? object_or_null(*skills, "competitive") : nullptr;
-  const json::object* seasons =
-      competitive ? object_or_null(*competitive, "SeasonalInfoBySeasonID") : nullptr;
+  return competitive ? object_or_null(*competitive, "SeasonalInfoBySeasonID") : nullptr;
+}
 
-  // The latest update describes the newest match of any queue: after an unrated or deathmatch
-  // game it carries tier 0, while the act's competitive entry still holds the rank.
-  std::optional<std::string> rank_act = update_act;
-  if ((!current_tier || *current_tier == 0) && seasons != nullptr) {
-    if (!rank_act && current_act) rank_act = current_act();
-    const json::value* entry = rank_act ? seasons->if_contains(*rank_act) : nullptr;
-    if (entry != nullptr && entry->is_object()) {
-      const std::optional<int64_t> act_tier =
-          lenient_number(entry->get_object(), "CompetitiveTier");
-      if (act_tier && *act_tier > 0) {
-        current_tier = act_tier;
-        current_rr = lenient_number(entry->get_object(), "RankedRating");
-      }
-    }
+// The latest update describes the newest match of any queue: after an unrated or deathmatch
+// game it carries tier 0, while the act's competitive entry still holds the rank. The act is
+// asked for only here, since asking costs a request.
+void take_unrated_rank_from_act_entry(current_rank& rank, const json::object& act_entries,
+                                      const act_lookup& current_act) {
+  if (rank.tier && *rank.tier != 0) return;
+  if (!rank.act && current_act) rank.act = current_act();
+  const json::value* entry = rank.act ? act_entries.if_contains(*rank.act) : nullptr;
+  if (entry == nullptr || !entry->is_object()) return;
+  const std::optional<int64_t> act_tier = lenient_number(entry->get_object(), "CompetitiveTier");
+  if (act_tier && *act_tier > 0) {
+    rank.tier = act_tier;
+    rank.rr = lenient_number(entry->get_object(), "RankedRating");
   }
+}
 
-  // The peak is taken over every act the player has an entry for, not only the current one; an
-  // act's wins may reach above the tier it ended in.
-  std::optional<int64_t> peak_tier;
-  const tier_table* peak_set = &tiers.newest;
-  int64_t peak_position = 0;
-  if (seasons != nullptr) {
-    for (const json::key_value_pair& season : *seasons) {
-      if (!season.value().is_object()) {
-        throw std::runtime_error("Saisoneintrag '" + std::string(season.key()) +
-                                 "' ist kein Objekt");
-      }
-      const json::object& entry = season.value().get_object();
-      int64_t tier = 0;
-      if (const json::value* field = entry.if_contains("CompetitiveTier")) {
-        std::optional<int64_t> n = common::to_int(*field);
-        if (!n) throw std::runtime_error("Feld 'CompetitiveTier' ist keine Zahl");
-        tier = *n;
-      }
-      if (std::optional<int64_t> won = greatest_win_tier(entry)) tier = std::max(tier, *won);
-      const tier_table& set = tiers.for_act(season.key());
-      const int64_t position = tiers.position(set, tier);
-      if (!peak_tier || position > peak_position) {
-        peak_tier = tier;
-        peak_set = &set;
-        peak_position = position;
-      }
-    }
+// The highest tier an act's entry reached: its final `CompetitiveTier` (missing: 0), or a win in
+// a tier above it.
+int64_t highest_tier_of_act(const json::key_value_pair& act_entry) {
+  if (!act_entry.value().is_object()) {
+    throw std::runtime_error("Saisoneintrag '" + std::string(act_entry.key()) +
+                             "' ist kein Objekt");
   }
+  const json::object& entry = act_entry.value().get_object();
+  int64_t tier = 0;
+  if (const json::value* field = entry.if_contains("CompetitiveTier")) {
+    std::optional<int64_t> n = common::to_int(*field);
+    if (!n) throw std::runtime_error("Feld 'CompetitiveTier' ist keine Zahl");
+    tier = *n;
+  }
+  if (std::optional<int64_t> won = greatest_win_tier(entry)) tier = std::max(tier, *won);
+  return tier;
+}
 
-  const tier_table& current_set = rank_act ? tiers.for_act(*rank_act) : tiers.newest;
-  const tier_info* current = find_tier(current_set, current_tier);
-  const tier_info* peak = peak_tier && *peak_tier != 0 ? find_tier(*peak_set, peak_tier) : nullptr;
-  const std::optional<double> percentile = estimate_percentile(current_tier);
+// The highest rank over the acts: its tier, the set that names it and where it stands among
+// today's ranks.
+struct peak_rank {
+  std::optional<int64_t> tier;
+  const tier_table* set = nullptr;
+  int64_t position = 0;
+};
 
+// The peak is taken over every act the player has an entry for, not only the current one, and
+// acts of different tier sets are compared by where their names stand today.
+peak_rank peak_rank_over_acts(const json::object* act_entries, const tier_sets& tiers) {
+  peak_rank peak{std::nullopt, &tiers.newest, 0};
+  if (act_entries == nullptr) return peak;
+  for (const json::key_value_pair& act_entry : *act_entries) {
+    const int64_t tier = highest_tier_of_act(act_entry);
+    const tier_table& set = tiers.for_act(act_entry.key());
+    const int64_t position = tiers.position(set, tier);
+    if (!peak.tier || position > peak.position) peak = {tier, &set, position};
+  }
+  return peak;
+}
+
+// The record in its fixed key order; a tier the sets do not name is "Unbewertet", without icon.
+json::object rank_record(const tier_info* current, const tier_info* peak,
+                         const current_rank& rank) {
+  const std::optional<double> percentile = estimate_percentile(rank.tier);
   json::object record;
   record["current"] = current ? current->name : UNRANKED_NAME;
   record["current_icon"] = current ? icon_or_null(current->icon) : json::value(nullptr);
   record["peak"] = peak ? peak->name : UNRANKED_NAME;
   record["peak_icon"] = peak ? icon_or_null(peak->icon) : json::value(nullptr);
   record["percentile_estimate"] = percentile ? json::value(*percentile) : json::value(nullptr);
-  record["current_tier_num"] = int_or_null(current_tier);
-  record["current_rr"] = int_or_null(current_rr);
+  record["current_tier_num"] = int_or_null(rank.tier);
+  record["current_rr"] = int_or_null(rank.rr);
   return record;
+}
+
+}  // namespace
+
+json::object rank_info_from(const json::value& answer, const tier_sets& tiers,
+                            const act_lookup& current_act) {
+  if (!answer.is_object()) throw std::runtime_error("Rangdaten sind kein Objekt");
+  current_rank current = rank_after_latest_update(answer);
+  const json::object* act_entries = competitive_act_entries(answer);
+  if (act_entries != nullptr) take_unrated_rank_from_act_entry(current, *act_entries, current_act);
+  const peak_rank peak = peak_rank_over_acts(act_entries, tiers);
+
+  const tier_table& current_set = current.act ? tiers.for_act(*current.act) : tiers.newest;
+  const tier_info* peak_info =
+      peak.tier && *peak.tier != 0 ? find_tier(*peak.set, peak.tier) : nullptr;
+  return rank_record(find_tier(current_set, current.tier), peak_info, current);
 }
 
 json::array rank_history_from(const json::value& answer, const tier_sets& tiers) {

@@ -350,13 +350,6 @@ void _collect_image_urls(const json::object& tree, std::vector<std::string>& fou
                std::make_move_iterator(census.order.end()));
 }
 
-void _download_all(const std::vector<std::string>& links, const image_limits& limits) {
-  std::vector<image_files> files;
-  files.reserve(links.size());
-  for (const std::string& link : links) files.emplace_back(link);
-  download_all(links, files, limits);
-}
-
 std::size_t _prune_image_cache(const fs::path& dir, std::uintmax_t max_bytes) {
   struct cached_image {
     fs::file_time_type written;

@@ -112,13 +112,6 @@ std::optional<boost::json::string> _image_to_data_uri(std::string_view link);
 void _collect_image_urls(const boost::json::value& tree, std::vector<std::string>& found);
 void _collect_image_urls(const boost::json::object& tree, std::vector<std::string>& found);
 
-// Downloads each link (_download_image_to_cache, with limits.per_image) on
-// min(IMAGE_DOWNLOAD_WORKERS, links.size()) threads, all of them together receiving at most
-// limits.per_export bytes (an answer that would pass it is dropped; links after the budget is
-// spent are not asked for), and returns when all have ended. When a worker fails, the others
-// still finish their links; then the first failure is rethrown.
-void _download_all(const std::vector<std::string>& links, const image_limits& limits = {});
-
 // Removes the least recently used images (by modification time, oldest first; the embedding
 // renews it on files it uses) from `dir` until its images take at most `max_bytes`. Only files
 // named as _image_file_name names them are counted or removed. Returns how many were removed;
@@ -129,9 +122,13 @@ std::size_t _prune_image_cache(const std::filesystem::path& dir, std::uintmax_t 
 // URI; objects keep their keys and member order, arrays their order, everything else stays as it
 // is (links without an image too). When links are missing from both folders, reports
 // "Lade N neue Bilder herunter (parallel, einmalig)..." through `progress` and downloads them
-// first (_download_all with `limits`), and afterwards bounds the cache to limits.cache
-// (_prune_image_cache). Each distinct link is read and encoded once. Throws what _download_all
-// throws (a cache file that cannot be written); nothing else except std::bad_alloc.
+// first, and afterwards bounds the cache to limits.cache (_prune_image_cache). The downloads run
+// as _download_image_to_cache does (each at most limits.per_image) on
+// min(IMAGE_DOWNLOAD_WORKERS, missing links) threads, all of them together receiving at most
+// limits.per_export bytes (an answer that would pass it is dropped; links after the budget is
+// spent are not asked for); when a worker fails, the others still finish their links. Each
+// distinct link is read and encoded once. Throws the first download failure (a cache file that
+// cannot be written); nothing else except std::bad_alloc.
 boost::json::object embed_images_as_data_uris(boost::json::object snapshot,
                                               const common::progress_callback& progress = {},
                                               const image_limits& limits = {});
