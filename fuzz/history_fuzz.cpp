@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -35,16 +34,11 @@ namespace ei = export_inventory;
 constexpr int64_t NOW_US = 1'797'343'200'000'000;
 constexpr std::string_view PUUID = "0f0e0d0c-0000-4000-8000-000000000001";
 
-void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path dir = zelvo_fuzz::scratch_dir("history");
-  setenv("ZELVO_DATA_DIR", dir.c_str(), 1);
+  zelvo_fuzz::use_data_dir(dir);
   // A zone with summer time, so the local dates go through the zone's rules.
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
@@ -56,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::error_code ec;
   std::filesystem::remove(ei::history_backup_path(), ec);
-  write_bytes(ei::history_path(), text);
+  zelvo_fuzz::write_bytes(ei::history_path(), text);
 
   const json::array loaded = ei::_load_history();
   const std::optional<json::value> parsed = common::try_parse_json(text);

@@ -24,6 +24,7 @@
 #include "common/json.h"
 #include "common/paths.h"
 #include "export_inventory/snapshot/image_embedding.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void check_link(std::string_view text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Only names are computed below; nothing is read or written there.
-  setenv("ZELVO_DATA_DIR", "/nonexistent/zelvo-fuzz-data", 1);
+  zelvo_fuzz::use_data_dir("/nonexistent/zelvo-fuzz-data");
   g_cache_dir = ei::image_cache_dir();
   return 0;
 }

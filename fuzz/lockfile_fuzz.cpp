@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "client/local_session.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -34,17 +35,16 @@ bool is_port(const std::string& port) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path dir = zelvo_fuzz::scratch_dir("lockfile");
-  setenv("LOCALAPPDATA", dir.c_str(), 1);
+  common::settings settings = common::settings_from_environment();
+  settings.local_app_data = dir;
+  common::use_settings(std::move(settings));
   g_lockfile = common::lockfile_path();
   std::filesystem::create_directories(g_lockfile.parent_path());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(g_lockfile, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  zelvo_fuzz::write_bytes(g_lockfile, std::string_view(reinterpret_cast<const char*>(data), size));
   try {
     const client::lock_record lock = client::read_lockfile();
     if (!is_port(lock.port)) __builtin_trap();

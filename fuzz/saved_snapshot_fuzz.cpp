@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,16 +30,11 @@ namespace ei = export_inventory;
 
 constexpr std::string_view PUUID = "0f0e0d0c-0000-4000-8000-000000000001";
 
-void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path dir = zelvo_fuzz::scratch_dir("saved_snapshot");
-  setenv("ZELVO_DATA_DIR", dir.c_str(), 1);
+  zelvo_fuzz::use_data_dir(dir);
   std::filesystem::create_directories(ei::saved_snapshots_dir());
   return 0;
 }
@@ -48,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::filesystem::path file = *ei::saved_snapshot_path(PUUID);
-  write_bytes(file, bytes);
+  zelvo_fuzz::write_bytes(file, bytes);
 
   const std::optional<json::object> header = ei::parse_saved_header(bytes);
   if (header != ei::read_saved_header(file)) __builtin_trap();

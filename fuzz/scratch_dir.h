@@ -1,15 +1,17 @@
 #pragma once
-// The scratch folder of the targets that go through files: below /dev/shm where it exists (no
-// disk between the executions), else the system's temporary folder. One per process, so two
-// targets or two runs never share a file. The folder is removed when the process exits normally
-// (a crash leaves it for a look).
+// What the targets that go through files share: their scratch folder, below /dev/shm where it
+// exists (no disk between the executions), else the system's temporary folder. One per process,
+// so two targets or two runs never share a file. The folder is removed when the process exits
+// normally (a crash leaves it for a look).
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "common/paths.h"
+#include "common/settings.h"
 
 namespace zelvo_fuzz {
 
@@ -27,6 +29,20 @@ inline std::filesystem::path scratch_dir(std::string_view target) {
     std::filesystem::remove_all(dir, ignored);
   });
   return dir;
+}
+
+// Installs this process's settings with `dir` as the data folder (a target's entry point is a
+// program's start).
+inline void use_data_dir(const std::filesystem::path& dir) {
+  common::settings settings = common::settings_from_environment();
+  settings.data_dir = dir;
+  common::use_settings(std::move(settings));
+}
+
+// Replaces the file at `path` with `bytes`.
+inline void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace zelvo_fuzz
