@@ -139,6 +139,10 @@ external_session get_external_session(const lock_record& lock) {
   }
 }
 
+std::string services_version(const external_session& running) {
+  return running.version ? *running.version : get_client_version();
+}
+
 std::string get_client_version() {
   boost::json::value answer = _cached_get_json(catalogue_url("/v1/version"), "client_version",
                                                CLIENT_VERSION_MAX_AGE_HOURS);

@@ -82,6 +82,11 @@ external_session external_session_from(const boost::json::value& answer);
 // self-signed certificate accepted, 10 s). Never throws: any failure gives an empty record.
 external_session get_external_session(const lock_record& lock);
 
+// The client version the services accept: the running game's, else (the game tells none of the
+// right form) the catalogue's, which lags behind a new patch for hours to days. Throws what
+// get_client_version throws.
+std::string services_version(const external_session& running);
+
 // The 168-character Base64 of the fixed client platform descriptor.
 std::string client_platform_b64();
 

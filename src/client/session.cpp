@@ -169,10 +169,8 @@ session start_session(std::string_view region, const common::progress_callback& 
   }
 
   common::report(progress, "Hole aktuelle Client-Version...");
-  // The services refuse a version other than the running game's, and the catalogue's lags
-  // behind a new patch for hours to days: the game's own comes first.
   external_session running = get_external_session(lock);
-  std::string client_version = running.version ? *running.version : get_client_version();
+  std::string client_version = services_version(running);
   if (order == riot_id_order::last) riot_id = get_riot_id(lock);
   return session(std::string(region), std::move(tokens), std::move(riot_id),
                  std::move(client_version), std::move(running.region));

@@ -88,8 +88,10 @@ std::optional<player_id> client_player(std::string_view region) {
     p.puuid = tokens.puuid;
     p.riot_id = client::get_riot_id(lock);
     try {
-      p.session.emplace(std::string(region), std::move(tokens), p.riot_id,
-                        client::get_client_version());
+      client::external_session running = client::get_external_session(lock);
+      std::string version = client::services_version(running);
+      p.session.emplace(std::string(region), std::move(tokens), p.riot_id, std::move(version),
+                        std::move(running.region));
     } catch (const std::exception&) {
       // Without the version no player-data call is possible; the list goes on without RR.
     }
@@ -229,8 +231,9 @@ std::map<std::string, int64_t, std::less<>> _rr_changes(const json::value& updat
     if (!e.is_object()) continue;
     std::string id = common::get_string(e, "MatchID");
     const json::value* change = common::find_field(e.get_object(), "RankedRatingEarned");
-    if (id.empty() || change == nullptr || !common::is_number(*change)) continue;
-    out.emplace(std::move(id), *common::to_int(*change));
+    const std::optional<int64_t> rr = change ? common::to_int(*change) : std::nullopt;
+    if (id.empty() || !rr) continue;
+    out.emplace(std::move(id), *rr);
   }
   return out;
 }

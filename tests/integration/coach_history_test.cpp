@@ -76,6 +76,21 @@ TEST_F(coach_history, lists_every_stored_match_and_evaluates_each_like_the_last_
   EXPECT_EQ(common::get_string(older.at("match"), "kda"), "12/12/5");
 }
 
+// The services refuse any version but the running game's; the catalogue's lags behind a patch.
+TEST_F(coach_history, rr_changes_are_read_with_the_running_games_version) {
+  write_history(planned_matches(2));
+  write_rank_updates({{"m-1000", 18}});
+  test_support::write_world_file(
+      world, "catalogue/v1/version.json",
+      R"({"data": {"riotClientVersion": "release-09.99-shipping-1-1"}})");
+  start_emulator();
+  ASSERT_EQ(build_overview("eu").at("ok"), true);
+
+  json::object list = list_matches("eu");
+  ASSERT_EQ(list.at("ok"), true) << common::to_json_compact(list);
+  EXPECT_EQ(list.at("matches").as_array()[0].as_object().at("rr_change"), 18);
+}
+
 TEST_F(coach_history, works_from_the_store_alone_when_the_client_is_closed) {
   write_history(planned_matches(3));
   write_rank_updates({{"m-1000", 18}});
