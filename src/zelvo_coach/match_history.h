@@ -86,7 +86,7 @@ std::optional<stored_match> _load_match_row(std::string_view match_id);
 std::optional<std::string> _newest_player();
 
 // MatchID -> RankedRatingEarned of a competitiveupdates answer (`Matches`); entries without an
-// id or a numeric change are left out. Never throws.
+// id or a numeric change within int64's range are left out. Never throws.
 std::map<std::string, int64_t, std::less<>> _rr_changes(const boost::json::value& updates);
 
 }  // namespace zelvo_coach

@@ -26,7 +26,9 @@ TEST(match_history, rr_changes_keep_only_entries_with_id_and_number) {
   auto rr = _rr_changes(common::parse_json(R"({"Matches": [
       {"MatchID": "a", "RankedRatingEarned": 18}, {"MatchID": "b", "RankedRatingEarned": -7.0},
       {"MatchID": "c", "RankedRatingEarned": null}, {"MatchID": "", "RankedRatingEarned": 3},
-      {"RankedRatingEarned": 4}, "junk", {"MatchID": "d"}]})"));
+      {"RankedRatingEarned": 4}, "junk", {"MatchID": "d"},
+      {"MatchID": "e", "RankedRatingEarned": 1e300},
+      {"MatchID": "f", "RankedRatingEarned": 18446744073709551615}]})"));
   EXPECT_EQ(rr, (std::map<std::string, int64_t, std::less<>>{{"a", 18}, {"b", -7}}));
   EXPECT_TRUE(_rr_changes(common::parse_json("[1, 2]")).empty());
   EXPECT_TRUE(_rr_changes(common::parse_json(R"({"Matches": null})")).empty());
