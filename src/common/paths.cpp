@@ -76,8 +76,10 @@ bool writer_ended(long pid, fs::file_time_type written) {
 // The data folder (and its subfolders) is swept once per process, at its first write there.
 void sweep_data_folder_once(const fs::path& dir) {
   std::error_code ec;
-  const fs::path root = fs::absolute(data_dir(), ec).lexically_normal();
+  fs::path root = fs::absolute(data_dir(), ec).lexically_normal();
   if (ec) return;
+  // A folder named with a trailing separator ends in an empty element; the folder is the same.
+  if (!root.has_filename()) root = root.parent_path();
   const fs::path folder = fs::absolute(dir, ec).lexically_normal();
   if (ec) return;
   const auto [r, f] = std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());

@@ -183,4 +183,16 @@ TEST(Paths, TheFirstWriteIntoTheDataFolderSweepsItsTemporaries) {
   EXPECT_EQ(common::read_file(data / "history.json"), "[]");
 }
 
+TEST(Paths, ADataFolderNamedWithATrailingSeparatorIsSweptToo) {
+  test_support::isolated_home env;
+  const fs::path data = env.home / "daten";
+  test_support::scoped_settings named{
+      [&](common::settings& s) { s.data_dir = data.string() + "/"; }};
+  fs::create_directories(data);
+  const std::string stale = "a.png.tmp-" + std::to_string(ended_process_id()) + "-0";
+  std::ofstream(data / stale) << "partial";
+  common::write_file_atomic(common::data_dir() / "history.json", "[]");
+  EXPECT_FALSE(fs::exists(data / stale));
+}
+
 }  // namespace
