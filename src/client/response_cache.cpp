@@ -67,13 +67,8 @@ boost::json::value _cached_get_json(const std::string& url, const std::string& c
     }
   }
   const fs::path file = cache_dir() / (cache_key + ".json");
-
-  std::error_code ec;
-  if (fs::exists(file, ec)) {
-    std::optional<double> age = age_hours(file);
-    if (age && *age < max_age_hours) {
-      if (auto fresh = read_cache_file(file, memory)) return std::move(*fresh);
-    }
+  if (_cache_is_fresh(cache_key, max_age_hours)) {
+    if (auto fresh = read_cache_file(file, memory)) return std::move(*fresh);
   }
 
   boost::json::value answer;

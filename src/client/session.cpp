@@ -37,6 +37,22 @@ std::string ahead_key(const http_request& req) {
   return key;
 }
 
+// A GET of `url`, before the header set is added.
+http_request get_request(std::string url, long timeout_s) {
+  http_request req;
+  req.url = std::move(url);
+  req.timeout_s = timeout_s;
+  return req;
+}
+
+// The request as it goes out: the header set first, and no redirect followed, since the header
+// set carries the tokens and a redirect must never take them to another host.
+http_request with_tokens(http_request req, const header_list& tokens) {
+  req.headers.insert(req.headers.begin(), tokens.begin(), tokens.end());
+  req.follow_redirects = false;
+  return req;
+}
+
 boost::json::value send_now(const http_request& req, const std::string& service) {
   service_slot place(service);
   return SESSION().request_json(req);
@@ -45,10 +61,7 @@ boost::json::value send_now(const http_request& req, const std::string& service)
 }  // namespace
 
 http_request session::pd_request(std::string_view path_and_query, long timeout_s) const {
-  http_request req;
-  req.url = pd_base_url(region_) + std::string(path_and_query);
-  req.timeout_s = timeout_s;
-  return req;
+  return get_request(pd_base_url(region_) + std::string(path_and_query), timeout_s);
 }
 
 http_request session::pd_post_request(std::string_view path_and_query, std::string json_body,
@@ -61,29 +74,22 @@ http_request session::pd_post_request(std::string_view path_and_query, std::stri
 }
 
 http_request session::shared_request(std::string_view path_and_query, long timeout_s) const {
-  http_request req;
-  req.url = shared_base_url(region_) + std::string(path_and_query);
-  req.timeout_s = timeout_s;
-  return req;
+  return get_request(shared_base_url(region_) + std::string(path_and_query), timeout_s);
 }
 
 boost::json::value session::send(http_request req, const std::string& service) const {
   if (std::optional<boost::json::value> ahead = ahead_->take(ahead_key(req))) {
     return std::move(*ahead);
   }
-  req.headers.insert(req.headers.begin(), headers_.begin(), headers_.end());
-  // The header set carries the tokens; a redirect must never take them to another host.
-  req.follow_redirects = false;
-  return send_now(req, service);
+  return send_now(with_tokens(std::move(req), headers_), service);
 }
 
 void session::start_ahead(http_request req, std::string service) const {
   if (!ahead_->enabled()) return;
   std::string key = ahead_key(req);
-  req.headers.insert(req.headers.begin(), headers_.begin(), headers_.end());
-  req.follow_redirects = false;
-  ahead_->start(
-      key, [req = std::move(req), service = std::move(service)] { return send_now(req, service); });
+  ahead_->start(key, [req = with_tokens(std::move(req), headers_), service = std::move(service)] {
+    return send_now(req, service);
+  });
 }
 
 boost::json::value session::pd_get(std::string_view path_and_query, long timeout_s) const {
@@ -110,21 +116,18 @@ void session::read_ahead_pd_then(
   if (!ahead_->enabled()) return;
   http_request req = pd_request(path_and_query, timeout_s);
   const std::string key = ahead_key(req);
-  req.headers.insert(req.headers.begin(), headers_.begin(), headers_.end());
-  req.follow_redirects = false;
+  req = with_tokens(std::move(req), headers_);
   // The reads run on the read-ahead's own workers (or a taker while it lives), so the raw
   // pointer never outlives it; the session itself may be a copy that is gone by then.
   ahead_->start(key, [ahead = ahead_.get(), req = std::move(req), base = pd_base_url(region_),
                       headers = headers_, then = std::move(then)] {
     boost::json::value answer = send_now(req, base);
     const pd_starter start = [&](std::string_view path, long timeout) {
-      http_request next;
-      next.url = base + std::string(path);
-      next.timeout_s = timeout;
+      http_request next = get_request(base + std::string(path), timeout);
       std::string next_key = ahead_key(next);
-      next.headers = headers;
-      next.follow_redirects = false;
-      ahead->start(next_key, [next = std::move(next), base] { return send_now(next, base); });
+      ahead->start(next_key, [next = with_tokens(std::move(next), headers), base] {
+        return send_now(next, base);
+      });
     };
     try {
       then(answer, start);
