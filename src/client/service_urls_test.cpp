@@ -34,7 +34,7 @@ TEST(ServiceUrls, RealDefaultsPerRegion) {
   EXPECT_EQ(catalogue_host(), "valorant-api.com");
 }
 
-TEST(ServiceUrls, EnvironmentOverrides) {
+TEST(ServiceUrls, SettingsOverrideTheAddresses) {
   test_support::scoped_settings settings{[](common::settings& s) {
     s.pd_url = "http://127.0.0.1:4000/pd/{shard}/";
     s.shared_url = "http://127.0.0.1:4000/{region}-{shard}";

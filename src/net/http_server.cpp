@@ -1,13 +1,12 @@
-// The Beast session code. Every connection is a session on its own strand: read one request, hand
-// it to the handler, wait out the answer's delay if any, write the answer, and read the next one
+// The Beast connection code. Every connection runs on its own strand: read one request, hand it
+// to the handler, wait out the answer's delay if any, write the answer, and read the next one
 // while the connection is kept alive. The server speaks plain HTTP only: the one HTTPS listener
 // of ours (the emulator's stand-in for the Riot Client's local API) puts its own TLS front before
-// a server of this kind, so the programs built on this library link no TLS. The loop is still a
-// template over its session class, of which plain_session is the one instance.
+// a server of this kind, so the programs built on this library link no TLS.
 //
 // A WebSocket upgrade is taken over in on_read(), before the request reaches the handler: the
-// upgrade handler decides, and an accepted connection leaves this session for a WebSocket
-// session (websocket.cpp) that owns the socket from then on.
+// upgrade handler decides, and an accepted connection leaves for a WebSocket session
+// (websocket.cpp) that owns the socket from then on.
 
 #include "net/http_server.h"
 
@@ -190,45 +189,48 @@ http_request to_request(bhttp::request<bhttp::string_body>&& req) {
   return out;
 }
 
-template <class Derived>
-class session : public waiting_connection {
+class http_connection : public waiting_connection,
+                        public std::enable_shared_from_this<http_connection> {
  public:
-  session(http_server::impl& server, const asio::any_io_executor& ex,
-          std::shared_ptr<connection_slot> slot)
-      : server_(server), delay_timer_(ex), slot_(std::move(slot)) {}
+  http_connection(http_server::impl& server, tcp::socket&& socket,
+                  std::shared_ptr<connection_slot> slot)
+      : server_(server),
+        stream_(std::move(socket)),
+        delay_timer_(stream_.get_executor()),
+        slot_(std::move(slot)) {}
+
+  void run() {
+    asio::dispatch(stream_.get_executor(),
+                   beast::bind_front_handler(&http_connection::do_read, shared_from_this()));
+  }
 
   void evict() override {
-    auto self = derived().shared_from_this();
-    asio::post(derived().stream().get_executor(), [self] {
+    auto self = shared_from_this();
+    asio::post(stream_.get_executor(), [self] {
       // Only while it waits: an answer being written, or a socket handed over to a WebSocket
       // session, is left alone.
       if (!self->waiting_) return;
       error_code ignored;
-      beast::get_lowest_layer(self->stream()).socket().close(ignored);
+      self->stream_.socket().close(ignored);
     });
   }
 
- protected:
-  Derived& derived() { return static_cast<Derived&>(*this); }
-  std::shared_ptr<connection_slot>& slot() { return slot_; }
-
+ private:
   void do_read() {
     waiting_ = true;
-    waiting_at_ = server_.connections->add_waiting(
-        std::weak_ptr<waiting_connection>(derived().shared_from_this()));
+    waiting_at_ =
+        server_.connections->add_waiting(std::weak_ptr<waiting_connection>(shared_from_this()));
     parser_.emplace();
     parser_->body_limit(server_.options.body_limit);
-    beast::get_lowest_layer(derived().stream())
-        .expires_after(std::chrono::seconds(server_.options.idle_timeout_s));
-    bhttp::async_read(derived().stream(), buffer_, *parser_,
-                      beast::bind_front_handler(&session::on_read, derived().shared_from_this()));
+    stream_.expires_after(std::chrono::seconds(server_.options.idle_timeout_s));
+    bhttp::async_read(stream_, buffer_, *parser_,
+                      beast::bind_front_handler(&http_connection::on_read, shared_from_this()));
   }
 
- private:
   void on_read(error_code ec, std::size_t) {
     waiting_ = false;
     server_.connections->remove_waiting(waiting_at_);
-    if (ec == bhttp::error::end_of_stream) return derived().do_eof();
+    if (ec == bhttp::error::end_of_stream) return do_eof();
     if (ec == bhttp::error::body_limit) {
       keep_alive_ = false;
       prepare(http_response::text(413, "request body too large\n"), 11);
@@ -248,7 +250,7 @@ class session : public waiting_connection {
     if (out.delay.count() > 0) {
       delay_timer_.expires_after(out.delay);
       delay_timer_.async_wait(
-          beast::bind_front_handler(&session::on_delay, derived().shared_from_this()));
+          beast::bind_front_handler(&http_connection::on_delay, shared_from_this()));
       return;
     }
     send();
@@ -256,7 +258,7 @@ class session : public waiting_connection {
 
   void upgrade(bhttp::request<bhttp::string_body>&& req) {
     websocket_decision decision = server_.decide_upgrade(to_request_head(req));
-    if (!decision.refusal) return derived().take_over(std::move(req), std::move(decision.handlers));
+    if (!decision.refusal) return take_over(std::move(req), std::move(decision.handlers));
     keep_alive_ = false;
     prepare(*decision.refusal, req.version());
     send();
@@ -282,24 +284,34 @@ class session : public waiting_connection {
     if (drop_) {
       // No answer at all: the client sees the connection close.
       error_code ignored;
-      beast::get_lowest_layer(derived().stream())
-          .socket()
-          .shutdown(tcp::socket::shutdown_both, ignored);
-      beast::get_lowest_layer(derived().stream()).socket().close(ignored);
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      stream_.socket().close(ignored);
       return;
     }
-    beast::get_lowest_layer(derived().stream()).expires_after(WRITE_TIMEOUT);
-    bhttp::async_write(derived().stream(), res_,
-                       beast::bind_front_handler(&session::on_write, derived().shared_from_this()));
+    stream_.expires_after(WRITE_TIMEOUT);
+    bhttp::async_write(stream_, res_,
+                       beast::bind_front_handler(&http_connection::on_write, shared_from_this()));
   }
 
   void on_write(error_code ec, std::size_t) {
     if (ec) return;
-    if (!keep_alive_) return derived().do_eof();
+    if (!keep_alive_) return do_eof();
     do_read();
   }
 
+  void do_eof() {
+    error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  }
+
+  // The socket goes to the WebSocket session; this connection ends with the call.
+  void take_over(bhttp::request<bhttp::string_body>&& req, websocket_handlers&& handlers) {
+    detail::start_websocket_session(std::move(stream_), std::move(req), std::move(handlers),
+                                    std::move(slot_));
+  }
+
   http_server::impl& server_;
+  beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> res_;
@@ -309,36 +321,6 @@ class session : public waiting_connection {
   connection_table::waiting_list::iterator waiting_at_{};
   bool keep_alive_ = true;
   bool drop_ = false;
-};
-
-class plain_session : public session<plain_session>,
-                      public std::enable_shared_from_this<plain_session> {
- public:
-  plain_session(http_server::impl& server, tcp::socket&& socket,
-                std::shared_ptr<connection_slot> slot)
-      : session(server, socket.get_executor(), std::move(slot)), stream_(std::move(socket)) {}
-
-  void run() {
-    asio::dispatch(stream_.get_executor(),
-                   beast::bind_front_handler(&plain_session::do_read, shared_from_this()));
-  }
-
-  beast::tcp_stream& stream() { return stream_; }
-
-  void do_eof() {
-    error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-  }
-
-  // The socket goes to the WebSocket session; this session ends with the call.
-  void take_over(bhttp::request<bhttp::string_body>&& req, websocket_handlers&& handlers) {
-    detail::start_websocket_session(std::move(stream_), std::move(req), std::move(handlers),
-                                    std::move(slot()));
-  }
-
- private:
-  friend class session<plain_session>;
-  beast::tcp_stream stream_;
 };
 
 }  // namespace
@@ -417,7 +399,7 @@ void http_server::impl::on_accept(tcp::socket socket) {
   // Answers and bridge replies are small: sent at once, they do not wait for the peer's
   // delayed acknowledgement (about 40 ms on loopback).
   socket.set_option(tcp::no_delay(true), ignored);
-  std::make_shared<plain_session>(*this, std::move(socket), std::move(slot))->run();
+  std::make_shared<http_connection>(*this, std::move(socket), std::move(slot))->run();
 }
 
 error_code http_server::impl::listen_ipv6(uint16_t at) {
@@ -432,7 +414,7 @@ error_code http_server::impl::listen_ipv6(uint16_t at) {
   // No IPv6 on this system: 127.0.0.1 is the only loopback address there is.
   if (ec == asio::error::address_family_not_supported) return {};
   if (ec) throw fail(ec);
-  detail::keep_from_children(*v6);
+  if (error_code kept = detail::keep_from_children(*v6)) throw fail(kept);
   v6->set_option(asio::ip::v6_only(true), ec);
   v6->bind(endpoint, ec);
   if (ec == boost::system::errc::address_not_available) return {};  // IPv6 without a ::1 address
@@ -450,6 +432,7 @@ std::optional<std::pair<std::string, error_code>> http_server::impl::try_listen(
   auto v4 = std::make_unique<tcp::acceptor>(asio::make_strand(*ioc));
   error_code ec;
   v4->open(endpoint.protocol(), ec);
+  // A listener that a started program could inherit is not used; connections are only marked.
   if (!ec) ec = detail::keep_from_children(*v4);
   // Bound and listening in one step: a port that another server binds first fails here (at the
   // bind or, where two sockets may share a bound port, at the listen) and is skipped.

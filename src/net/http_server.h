@@ -51,8 +51,8 @@ struct server_options {
   bool require_local_host = false;
   // Listen on [::1] as well, on the same port, where the system has IPv6: "localhost" may
   // resolve to ::1 first, and another program listening there would get the requests. A system
-  // without IPv6 (no ::1 address, no IPv6 sockets) serves on 127.0.0.1 alone; any other failure
-  // to bind ::1 (the port taken there) fails start().
+  // without IPv6 (no ::1 address, no IPv6 sockets) serves on 127.0.0.1 alone; a port taken on
+  // ::1 counts as taken, and any other failure there fails start().
   bool listen_ipv6_loopback = false;
   // Set: WebSocket upgrade requests are handed to this handler, after the Host check, instead of
   // the request handler; see net/websocket.h. Unset: they reach the request handler like any

@@ -1,5 +1,6 @@
 #pragma once
-// Internal to the net library: keeping the server's sockets out of the programs it starts. A
+// For the servers (net's and the emulator's TLS front): keeping their sockets out of the programs
+// the process starts. A
 // browser launcher or a dialog that inherited the listener would keep the port taken after the
 // server has ended. Platform pieces in socket_inheritance_posix.cpp / socket_inheritance_win32.cpp.
 
