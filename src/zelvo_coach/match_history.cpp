@@ -58,19 +58,8 @@ std::string date_of(int64_t played_at) {
   return common::format_datetime_de(common::to_local_ms(played_at));
 }
 
-// The stored match record of one row, as _load_matches builds it.
-std::optional<json::object> record_of(sqlite_statement& q) {
-  if (q.is_null(4)) return std::nullopt;
-  std::optional<json::value> data = common::try_parse_json(q.column_text(4));
-  if (!data || !data->is_object()) return std::nullopt;
-  json::object record = std::move(data->get_object());
-  record["_played_at"] = q.column_int(1);
-  record["_queue"] = q.column_text(2);
-  record["_map_url"] = q.column_text(3);
-  return record;
-}
-
-constexpr std::string_view ROW_COLUMNS = "SELECT match_id, played_at, queue, map_url, data ";
+// A stored match's id and its record (stored_record_of with the columns from 1 on).
+const std::string ROW_COLUMNS = "SELECT match_id, " + std::string(RECORD_COLUMNS) + " ";
 
 struct player_id {
   std::string puuid;
@@ -197,11 +186,10 @@ json::object _list_entry(const stored_match& m, const json::object& agents,
 std::vector<stored_match> _load_match_rows(std::string_view puuid) {
   std::vector<stored_match> rows;
   sqlite_connection con = _db();
-  sqlite_statement q(
-      con, std::string(ROW_COLUMNS) + "FROM matches WHERE puuid = ? ORDER BY played_at DESC");
+  sqlite_statement q(con, ROW_COLUMNS + "FROM matches WHERE puuid = ? ORDER BY played_at DESC");
   q.bind(1, puuid);
   while (q.step()) {
-    if (std::optional<json::object> record = record_of(q))
+    if (std::optional<json::object> record = stored_record_of(q, 1))
       rows.push_back({q.column_text(0), std::move(*record)});
   }
   return rows;
@@ -209,10 +197,10 @@ std::vector<stored_match> _load_match_rows(std::string_view puuid) {
 
 std::optional<stored_match> _load_match_row(std::string_view match_id) {
   sqlite_connection con = _db();
-  sqlite_statement q(con, std::string(ROW_COLUMNS) + "FROM matches WHERE match_id = ?");
+  sqlite_statement q(con, ROW_COLUMNS + "FROM matches WHERE match_id = ?");
   q.bind(1, match_id);
   if (!q.step()) return std::nullopt;
-  std::optional<json::object> record = record_of(q);
+  std::optional<json::object> record = stored_record_of(q, 1);
   if (!record) return std::nullopt;
   return stored_match{q.column_text(0), std::move(*record)};
 }

@@ -318,24 +318,27 @@ std::optional<json::object> _summarize_and_store(sqlite_connection& con, const j
   return std::move(row->analysis);
 }
 
+std::optional<json::object> stored_record_of(const sqlite_statement& q, int first) {
+  if (q.is_null(first + 3)) return std::nullopt;
+  std::optional<json::value> data = common::try_parse_json(q.column_text(first + 3));
+  if (!data || !data->is_object()) return std::nullopt;
+  json::object record = std::move(data->get_object());
+  record["_played_at"] = q.column_int(first);
+  record["_queue"] = q.column_text(first + 1);
+  record["_map_url"] = q.column_text(first + 2);
+  return record;
+}
+
 json::array _load_matches(std::string_view puuid, const queue_set& queues) {
   json::array records;
   sqlite_connection con = _db();
-  sqlite_statement q(con,
-                     "SELECT played_at, queue, map_url, agent, won, data FROM matches "
-                     "WHERE puuid = ? ORDER BY played_at DESC");
+  sqlite_statement q(con, "SELECT " + std::string(RECORD_COLUMNS) +
+                              " FROM matches WHERE puuid = ? ORDER BY played_at DESC");
   q.bind(1, puuid);
   while (q.step()) {
-    std::string queue = q.column_text(1);
-    if (!queues.empty() && !queues.contains(queue)) continue;
-    if (q.is_null(5)) continue;
-    std::optional<json::value> data = common::try_parse_json(q.column_text(5));
-    if (!data || !data->is_object()) continue;
-    json::object& record = data->get_object();
-    record["_played_at"] = q.column_int(0);
-    record["_queue"] = queue;
-    record["_map_url"] = q.column_text(2);
-    records.push_back(std::move(*data));
+    if (!queues.empty() && !queues.contains(q.column_text(1))) continue;
+    if (std::optional<json::object> record = stored_record_of(q, 0))
+      records.emplace_back(std::move(*record));
   }
   return records;
 }

@@ -163,6 +163,14 @@ std::optional<boost::json::object> _summarize_and_store(sqlite_connection& con,
                                                         std::string_view puuid,
                                                         bool store_raw = true);
 
+// The columns a stored match record is read from, in the order stored_record_of() takes them.
+inline constexpr std::string_view RECORD_COLUMNS = "played_at, queue, map_url, data";
+
+// The stored match record of the current row of `q`, whose columns from `first` on are
+// RECORD_COLUMNS: the analysis record parsed from `data`, followed by `_played_at`, `_queue` and
+// `_map_url`. Nullopt when `data` is NULL or is not a JSON object.
+std::optional<boost::json::object> stored_record_of(const sqlite_statement& q, int first);
+
 // The stored match records of `puuid`, newest first (by played_at; equal times in the order
 // the database returns them): the analysis record parsed from `data`, followed by `_played_at`,
 // `_queue` and `_map_url` from the row. With a non-empty `queues` only rows of those queues.
