@@ -1,5 +1,6 @@
 #include "valorant_zelvo_app/coach_loader.h"
 
+#include "zelvo_coach/match_history.h"
 #include "zelvo_coach/match_store.h"
 #include "zelvo_coach/overview.h"
 
@@ -14,6 +15,10 @@ coach_module load_coach() {
   };
   coach.build_offline_overview = [](std::string_view puuid, std::string_view riot_id) {
     return zelvo_coach::build_offline_overview(puuid, riot_id);
+  };
+  coach.list_matches = [](std::string_view region) { return zelvo_coach::list_matches(region); };
+  coach.get_match = [](std::string_view region, std::string_view match_id) {
+    return zelvo_coach::get_match(region, match_id);
   };
   coach.forget_player = [](std::string_view puuid, const std::function<void()>& before_commit) {
     zelvo_coach::sqlite_connection con = zelvo_coach::_db();

@@ -1,6 +1,6 @@
 #pragma once
 // The optional coach. The program runs without it when it cannot be loaded; then the coach
-// operation answers with its error record and everything else works.
+// operations answer with their error record and everything else works.
 
 #include <boost/json/object.hpp>
 #include <cstdint>
@@ -18,6 +18,10 @@ struct coach_module {
   // empty when the coach is not loaded. Never throws (failures are its error record).
   std::function<boost::json::object(std::string_view puuid, std::string_view riot_id)>
       build_offline_overview;
+  // The stored match list and one stored match's evaluation (zelvo_coach/match_history.h), for a
+  // cleaned region code; empty when the coach is not loaded. They throw as build_overview.
+  std::function<boost::json::object(std::string_view region)> list_matches;
+  std::function<boost::json::object(std::string_view region, std::string_view match_id)> get_match;
   // Deletes the stored rows of a puuid in one write transaction, runs `before_commit` inside it
   // and commits; returns the number of rows deleted. When `before_commit` or the commit throws,
   // nothing of the rows is deleted and the failure passes on. Empty when not loaded.

@@ -86,9 +86,12 @@ TEST(CoachOperation, ErrorRecords) {
   // A coach that could not be loaded answers with the fixed record.
   coach_module missing;
   missing.load_error = "nicht enthalten";
-  EXPECT_TRUE(json_equal(
-      coach_get_overview(std::string("eu"), missing),
-      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})")));
+  const json::value not_loaded =
+      json::parse(R"({"ok": false, "error": "Coach-Modul konnte nicht geladen werden."})");
+  EXPECT_TRUE(json_equal(coach_get_overview(std::string("eu"), missing), not_loaded));
+  EXPECT_TRUE(json_equal(coach_list_matches(std::string("eu"), missing), not_loaded));
+  EXPECT_TRUE(
+      json_equal(coach_get_match(std::string("eu"), std::string("m-1"), missing), not_loaded));
 
   coach_module failing;
   failing.build_overview = [](std::string_view) -> json::object {

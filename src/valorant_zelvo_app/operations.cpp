@@ -10,7 +10,6 @@
 #include "common/text.h"
 #include "export_inventory/snapshot/build_snapshot.h"
 #include "valorant_zelvo_app/error_records.h"
-#include "zelvo_coach/match_history.h"
 
 namespace valorant_zelvo_app {
 
@@ -48,18 +47,22 @@ json::object coach_get_overview(const std::optional<std::string>& region,
   }
 }
 
-json::object coach_list_matches(const std::optional<std::string>& region) {
+json::object coach_list_matches(const std::optional<std::string>& region,
+                                const coach_module& coach) {
+  if (!coach.loaded()) return coach_error_record(COACH_NOT_LOADED);
   try {
-    return zelvo_coach::list_matches(_clean_region(region));
+    return coach.list_matches(_clean_region(region));
   } catch (...) {
     return coach_error_record(common::current_error_report().text);
   }
 }
 
 json::object coach_get_match(const std::optional<std::string>& region,
-                             const std::optional<std::string>& match_id) {
+                             const std::optional<std::string>& match_id,
+                             const coach_module& coach) {
+  if (!coach.loaded()) return coach_error_record(COACH_NOT_LOADED);
   try {
-    return zelvo_coach::get_match(_clean_region(region), match_id.value_or(""));
+    return coach.get_match(_clean_region(region), match_id.value_or(""));
   } catch (...) {
     return coach_error_record(common::current_error_report().text);
   }

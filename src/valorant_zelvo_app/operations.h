@@ -32,10 +32,13 @@ boost::json::object coach_get_overview(const std::optional<std::string>& region,
 
 // The match history of the coach, from the store alone (no Riot Client needed): the list of
 // stored matches and the evaluation of one (zelvo_coach/match_history.h has the records). The
-// region is cleaned as for the overview. Neither throws; failures become coach error records.
-boost::json::object coach_list_matches(const std::optional<std::string>& region);
+// region is cleaned as for the overview. Neither throws; failures become coach error records, and
+// without the coach both answer as coach_get_overview.
+boost::json::object coach_list_matches(const std::optional<std::string>& region,
+                                       const coach_module& coach = app_coach());
 boost::json::object coach_get_match(const std::optional<std::string>& region,
-                                    const std::optional<std::string>& match_id);
+                                    const std::optional<std::string>& match_id,
+                                    const coach_module& coach = app_coach());
 
 // The update check's record (see client/update_check.h), unchanged except for a download_url
 // that is not an https link (ASCII case ignored): the pages open that address, which comes from
