@@ -23,15 +23,6 @@ namespace ei = export_inventory;
 constexpr const char* MALFORMED_ID = "Ungültige Konto-Kennung.";
 constexpr const char* UNKNOWN_ACCOUNT = "Dieses Konto ist auf diesem Computer nicht bekannt.";
 
-// The list entry of `puuid`, or nullopt: the one check every operation makes before it touches
-// a file of the account.
-std::optional<json::object> known_account(std::string_view puuid) {
-  for (json::value& account : ei::list_saved_accounts(common::print_line)) {
-    if (account.at("puuid").get_string() == puuid) return std::move(account.get_object());
-  }
-  return std::nullopt;
-}
-
 bool well_formed(const std::optional<std::string>& puuid) {
   return puuid && ei::is_safe_puuid(*puuid);
 }
@@ -56,7 +47,7 @@ json::object get_saved_snapshot(const std::optional<std::string>& puuid) {
 json::object get_value_history(const std::optional<std::string>& puuid) {
   if (!well_formed(puuid)) return error_record(MALFORMED_ID);
   try {
-    if (!known_account(*puuid)) return error_record(UNKNOWN_ACCOUNT);
+    if (!ei::find_saved_account(*puuid)) return error_record(UNKNOWN_ACCOUNT);
     json::object out;
     out["puuid"] = *puuid;
     out["points"] = ei::value_history(*puuid);
@@ -73,7 +64,7 @@ json::object coach_get_offline_overview(const std::optional<std::string>& puuid,
   }
   if (!well_formed(puuid)) return coach_error_record(MALFORMED_ID);
   try {
-    const std::optional<json::object> account = known_account(*puuid);
+    const std::optional<json::object> account = ei::find_saved_account(*puuid);
     if (!account) return coach_error_record(UNKNOWN_ACCOUNT);
     return coach.build_offline_overview(*puuid, account->at("riot_id").get_string());
   } catch (...) {
@@ -92,7 +83,7 @@ json::object forget_account(const std::optional<std::string>& puuid, const json:
     return error_record(COACH_NOT_LOADED);
   }
   try {
-    if (!known_account(*puuid)) return error_record(UNKNOWN_ACCOUNT);
+    if (!ei::find_saved_account(*puuid)) return error_record(UNKNOWN_ACCOUNT);
     const fs::path file = *ei::saved_snapshot_path(*puuid);
     // Moved aside, not removed: until the rows and the history are gone, every step can still be
     // undone. The name does not end in ".json", so the list no longer shows the account.

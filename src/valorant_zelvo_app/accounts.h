@@ -26,7 +26,8 @@ boost::json::object list_accounts();
 boost::json::object get_saved_snapshot(const std::optional<std::string>& puuid);
 
 // {"puuid", "points": [{date, total_value_vp}, ...]} from the check history, oldest first.
-// Errors as get_saved_snapshot for a malformed or unknown puuid.
+// Errors: "Ungültige Konto-Kennung." (missing or malformed puuid), "Dieses Konto ist auf diesem
+// Computer nicht bekannt." (no saved snapshot of it).
 boost::json::object get_value_history(const std::optional<std::string>& puuid);
 
 // The coach overview of the account's stored matches, without synchronising (`new` 0), with the

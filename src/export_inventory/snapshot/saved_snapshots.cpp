@@ -320,14 +320,17 @@ std::optional<json::object> parse_saved_snapshot(std::string_view bytes, std::st
   return std::move(snapshot->get_object());
 }
 
+std::optional<json::object> find_saved_account(std::string_view puuid,
+                                               const common::line_writer& warnings) {
+  for (json::value& account : list_saved_accounts(warnings)) {
+    if (account.at("puuid").get_string() == puuid) return std::move(account.get_object());
+  }
+  return std::nullopt;
+}
+
 json::object load_saved_snapshot(std::string_view puuid, const common::line_writer& warnings) {
-  // Only a puuid the list holds leads to a file: the page's text itself never becomes a path.
-  const json::array accounts = list_saved_accounts(warnings);
-  const auto known = std::find_if(accounts.begin(), accounts.end(), [&](const json::value& a) {
-    return a.at("puuid").get_string() == puuid;
-  });
-  if (known == accounts.end())
-    throw common::UserError("Für dieses Konto ist kein Spind gespeichert.");
+  const std::optional<json::object> known = find_saved_account(puuid, warnings);
+  if (!known) throw common::UserError("Für dieses Konto ist kein Spind gespeichert.");
   const std::optional<fs::path> path = saved_snapshot_path(known->at("puuid").get_string());
   std::optional<json::object> snapshot;
   try {

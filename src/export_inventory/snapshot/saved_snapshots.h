@@ -27,8 +27,7 @@ namespace export_inventory {
 
 inline constexpr int64_t SAVED_SNAPSHOT_FORMAT = 1;
 
-// `accounts` in common::data_dir(). Computed per call (the home folder comes from the
-// environment).
+// `accounts` in common::data_dir(). Computed per call (the installed settings name the folder).
 std::filesystem::path saved_snapshots_dir();
 
 // Whether `puuid` may name a file: 1 to 64 characters, each 0-9, a-f or '-'.
@@ -58,6 +57,12 @@ std::optional<boost::json::object> parse_saved_header(std::string_view bytes);
 // wird übersprungen."); other files (temporaries, other names) are ignored. Empty when the
 // folder does not exist. Never throws.
 boost::json::array list_saved_accounts(const common::line_writer& warnings = common::print_line);
+
+// The list entry of `puuid` in list_saved_accounts(), or nullopt: the one check made before a
+// file of the account is touched, so the page's text itself never becomes a path. The list's
+// warnings go to `warnings`. Never throws.
+std::optional<boost::json::object> find_saved_account(
+    std::string_view puuid, const common::line_writer& warnings = common::print_line);
 
 // The saved snapshot of the account `puuid`, checked against list_saved_accounts(). Throws
 // common::UserError "Für dieses Konto ist kein Spind gespeichert." when the account is not in the
