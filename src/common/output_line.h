@@ -16,9 +16,10 @@ void print_line(std::string_view line);
 // Writes `text` without a line break and flushes (a prompt). Locked like print_line.
 void print_prompt(std::string_view text);
 
-// Where a function writes its warning and diagnostic lines: one call per line, without the line
-// break. Library functions default to print_line; tests pass a writer that collects the lines.
-// A writer does not throw: the functions that take one promise not to.
+// Where a function writes its warning and diagnostic lines: one call per line (or per block of
+// lines that must stay together), without the last line break. Library functions default to
+// print_line; tests pass a writer that collects the lines. A writer does not throw: the functions
+// that take one promise not to.
 using line_writer = std::function<void(std::string_view)>;
 
 }  // namespace common

@@ -63,8 +63,9 @@ class match_stats_accumulator {
 
 // The statistics of the player's last `match_limit` competitive matches: one history request
 // (/match-history/v1/history/{puuid}?startIndex=0&endIndex={match_limit}&queue=competitive), then
-// one details request per listed match, all of them at once (bounded by the session) unless they
-// were started already (start_match_stats_reads), taken in the list's order. Prints the calibration
+// one details request per listed match, DOCUMENTS_AHEAD of them asked for ahead of the one being
+// evaluated (the first ones may have been started already by start_match_stats_reads), taken in
+// the list's order. Prints the calibration
 // diagnostics (and the first conversions per map) on standard output. Never throws: a failed
 // history request, an answer that is not JSON or an entry without a text `MatchID` gives the start
 // record (without `heatmap_map_images`); an empty `MatchID` names no match and is skipped without a

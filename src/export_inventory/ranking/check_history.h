@@ -36,8 +36,8 @@ namespace export_inventory {
 // The newest checks kept per account.
 inline constexpr std::size_t HISTORY_MAX_ENTRIES = 60;
 
-// HISTORY_PATH: `history.json` in common::data_dir(). Computed per call because the home folder
-// comes from the environment.
+// HISTORY_PATH: `history.json` in common::data_dir(). Computed per call because the installed
+// settings name the folder.
 std::filesystem::path history_path();
 
 // Where a damaged history file is kept: `history.json.bak` beside it.

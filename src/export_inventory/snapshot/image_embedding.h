@@ -55,7 +55,8 @@ struct image_limits {
   std::uintmax_t cache = IMAGE_CACHE_MAX_BYTES;
 };
 
-// The folder `images` in the response cache's folder (depends on HOME, so computed per call).
+// The folder `images` in the response cache's folder (computed per call: the installed settings
+// name the folder).
 std::filesystem::path image_cache_dir();
 
 // `relative` (UTF-8) below the resource folder, as the application shell finds its own
