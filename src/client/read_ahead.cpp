@@ -65,7 +65,9 @@ void read_ahead::start(const std::string& key, fetch_fn fetch) {
   j->fetch = std::move(fetch);
   jobs_[key].push_back(j);
   queue_.push_back(std::move(j));
-  if (idle_ == 0 && workers_.size() < max_workers_) {
+  // A worker woken for an earlier read still counts as idle until it takes that read: only
+  // where more reads wait than idle workers does a worker of its own start.
+  if (queue_.size() > idle_ && workers_.size() < max_workers_) {
     workers_.emplace_back([this] { work(); });
   } else {
     cv_.notify_one();

@@ -59,7 +59,8 @@ TEST(ReadAhead, WithoutABoundSettingTheNormalBoundHolds) {
 }
 
 // Each read waits until all of them have begun: they can only finish if they run at once. (A
-// failure shows as the reads giving up after a minute, never as a pass by chance.)
+// failure shows as the reads giving up after a minute, never as a pass by chance.) A first read
+// leaves its worker idle, so the burst also meets a worker that is woken but has not yet run.
 TEST(ReadAhead, ReadsRunAtOnceUpToTheWorkers) {
   scoped_settings bound{[](common::settings& s) { s.max_in_flight.reset(); }};
   constexpr int N = 4;
@@ -67,6 +68,13 @@ TEST(ReadAhead, ReadsRunAtOnceUpToTheWorkers) {
   std::condition_variable cv;
   int begun = 0;
   read_ahead ahead(N);
+  std::atomic<bool> on_worker{false};
+  ahead.start("first", [&] {
+    on_worker = true;
+    return boost::json::value(0);
+  });
+  while (!on_worker) std::this_thread::yield();  // run by the worker, not by the take below
+  ASSERT_EQ(ahead.take("first"), boost::json::value(0));
   for (int i = 0; i < N; ++i) {
     ahead.start("r", [&] {
       std::unique_lock lock(m);
