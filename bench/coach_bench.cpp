@@ -15,7 +15,6 @@
 // (the same columns, newest first) and parse every stored analysis, nothing else.
 
 #include <benchmark/benchmark.h>
-#include <functional>
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -30,6 +29,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include "bench_settings.h"
 #include "common/json.h"
 #include "common/json_writer.h"
 #include "common/paths.h"
@@ -55,13 +55,6 @@ struct bench_env {
   std::unique_ptr<emulator::emulator_server> server;
   std::map<int64_t, fs::path> homes;  // one data folder per store size
 };
-
-// Installs the settings in use with `change` applied.
-void change_settings(const std::function<void(common::settings&)>& change) {
-  common::settings s = common::current_settings();
-  change(s);
-  common::use_settings(std::move(s));
-}
 
 // The world's 40 matches, stored for the player in a scratch store; then every row is copied
 // (data and raw as they are) under new ids until the store holds `count` rows.
@@ -124,7 +117,7 @@ bench_env& environment() {
     emulator::generate_world(e.world, WORLD_SEED, emulator::world_size::realistic);
     e.puuid =
         common::get_string(common::parse_json(common::read_file(e.world / "world.json")), "puuid");
-    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
+    bench::change_settings([](common::settings& s) { s.retry_backoff = 0; });
     emulator::emulator_options opts;
     opts.world = e.world;
     opts.localappdata = e.root / "localappdata";
@@ -145,7 +138,7 @@ void use_store(int64_t count) {
   if (it == env.homes.end()) {
     fs::path home = env.root / ("home-" + std::to_string(count));
     fs::create_directories(home);
-    change_settings([&](common::settings& s) { s.home = home.string(); });
+    bench::change_settings([&](common::settings& s) { s.home = home; });
     fill_store(env, count);
     json::object warm = build_overview("eu");
     if (!warm["ok"].as_bool() || warm["new"].as_int64() != 0 ||
@@ -155,7 +148,7 @@ void use_store(int64_t count) {
     env.homes.emplace(count, home);
     return;
   }
-  change_settings([&](common::settings& s) { s.home = it->second.string(); });
+  bench::change_settings([&](common::settings& s) { s.home = it->second; });
 }
 
 void BM_build_overview(benchmark::State& state) {

@@ -28,7 +28,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <functional>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +45,7 @@
 #include <time.h>
 #endif
 
+#include "bench_settings.h"
 #include "client/response_cache.h"
 #include "client/service_urls.h"
 #include "common/encoding.h"
@@ -73,13 +73,6 @@ constexpr const char* CLOSED_PORT = "http://127.0.0.1:1";
 constexpr uint64_t WORLD_SEED = 20260307;
 constexpr const char* REFERENCE_INVENTORY_SHA1 = "ae22021f634b9119feff299fbf45932d4d113d48";
 constexpr const char* REFERENCE_LOOKUPS_SHA1 = "684c9a8f3c53b87575a9ebb95b748496d9036b12";
-
-// Installs the settings in use with `change` applied.
-void change_settings(const std::function<void(common::settings&)>& change) {
-  common::settings s = common::current_settings();
-  change(s);
-  common::use_settings(std::move(s));
-}
 
 // Cache key -> the world's file below catalogue/ that answers its address.
 constexpr std::pair<const char*, const char*> CATALOGUE_FILES[] = {
@@ -116,11 +109,11 @@ struct warm_cache {
     const std::filesystem::path world = root / "world";
     emulator::generate_world(world, WORLD_SEED, emulator::world_size::realistic);
 
-    // The data folder lies in the home folder, which is USERPROFILE on Windows.
-    const std::string home = (root / "home").string();
-    change_settings([&](common::settings& s) { s.home = home; });
-    change_settings([&](common::settings& s) { s.catalogue_url = CLOSED_PORT; });
-    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
+    bench::change_settings([&](common::settings& s) {
+      s.home = root / "home";
+      s.catalogue_url = CLOSED_PORT;
+      s.retry_backoff = 0;
+    });
     for (const auto& [key, file] : CATALOGUE_FILES) {
       std::string text = common::to_json_compact(read_world_file(world / "catalogue" / file));
       bytes += text.size();

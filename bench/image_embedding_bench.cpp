@@ -24,7 +24,6 @@
 #include <malloc.h>
 #include <stdlib.h>
 #include <time.h>
-#include <functional>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_settings.h"
 #include "client/response_cache.h"
 #include "common/encoding.h"
 #include "common/json_writer.h"
@@ -122,13 +122,6 @@ namespace ei = export_inventory;
 
 constexpr uint64_t WORLD_SEED = 20260307;
 
-// Installs the settings in use with `change` applied.
-void change_settings(const std::function<void(common::settings&)>& change) {
-  common::settings s = common::current_settings();
-  change(s);
-  common::use_settings(std::move(s));
-}
-
 // Typical sizes of the real catalogue's images by kind (the first segment of the world's image
 // path), in bytes; each image gets its kind's size within +-25 %. Skin icons (skins,
 // skin-chromas) and anything else: 150 kB.
@@ -173,8 +166,10 @@ bench_env& environment() {
              ("zelvo-images-bench-" + std::to_string(common::current_process_id()));
     const fs::path world = e.root / "world";
     emulator::generate_world(world, WORLD_SEED, emulator::world_size::realistic);
-    change_settings([&](common::settings& s) { s.home = (e.root / "home").string(); });
-    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
+    bench::change_settings([&](common::settings& s) {
+      s.home = e.root / "home";
+      s.retry_backoff = 0;
+    });
     emulator::emulator_options opts;
     opts.world = world;
     opts.localappdata = e.root / "localappdata";

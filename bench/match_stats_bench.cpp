@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <functional>
 
 #include <boost/json.hpp>
 #include <chrono>
@@ -40,6 +39,7 @@
 #include <unistd.h>
 #endif
 
+#include "bench_settings.h"
 #include "client/response_cache.h"
 #include "client/session.h"
 #include "common/json.h"
@@ -67,13 +67,6 @@ struct bench_env {
   std::vector<std::string> lists;
 };
 
-// Installs the settings in use with `change` applied.
-void change_settings(const std::function<void(common::settings&)>& change) {
-  common::settings s = common::current_settings();
-  change(s);
-  common::use_settings(std::move(s));
-}
-
 bench_env& environment() {
   static bench_env env = [] {
     bench_env e;
@@ -82,8 +75,10 @@ bench_env& environment() {
     const fs::path world = e.root / "world";
     emulator::generate_world(world, WORLD_SEED, emulator::world_size::realistic);
     fs::create_directories(e.root / "home");
-    change_settings([&](common::settings& s) { s.home = (e.root / "home").string(); });
-    change_settings([&](common::settings& s) { s.retry_backoff = 0; });
+    bench::change_settings([&](common::settings& s) {
+      s.home = e.root / "home";
+      s.retry_backoff = 0;
+    });
     emulator::emulator_options opts;
     opts.world = world;
     opts.localappdata = e.root / "localappdata";

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the program's code reads its surroundings only through the settings record: of the
-# compiled product code (the static libraries below build/src), only common's settings_posix.cpp
-# may call getenv, and nothing may change the environment (setenv, unsetenv, putenv, clearenv).
+# compiled libraries (the product's below build/src, and the emulator's below build/tools, which
+# the demo program links), only common's settings_posix.cpp may call getenv, and nothing may
+# change the environment (setenv, unsetenv, putenv, clearenv). The programs' main.cpp objects
+# (their entry points, the emulator's too) are in no library and not checked here.
 # The child launcher passes `environ` on to the programs it starts unchanged (zenity and the
 # browser need the desktop's variables), and that is the only other object naming it.
 # The tests do set variables (for the C library and their child programs), so their objects are
@@ -22,9 +24,12 @@ references() {
     sed -nE "s/^([^:]*:)?([^:]+\.o):[[:space:]]+U ($SYMBOLS)\$/\2 U \3/p" | sort -u
 }
 
-mapfile -t libraries < <(find "$build/src" -name '*.a' | sort)
+# The emulator is left out of builds without OpenSSL, and its folder with it.
+folders=("$build/src")
+[[ -d $build/tools ]] && folders+=("$build/tools")
+mapfile -t libraries < <(find "${folders[@]}" -name '*.a' | sort)
 if ((${#libraries[@]} == 0)); then
-  echo "check-environment-reads: keine Bibliotheken unter $build/src" >&2
+  echo "check-environment-reads: keine Bibliotheken unter ${folders[*]}" >&2
   exit 1
 fi
 status=0
@@ -44,5 +49,5 @@ if ! references "${test_objects[@]}" | grep -q ' U setenv$'; then
   status=1
 fi
 ((status == 0)) &&
-  echo "check-environment-reads: ${#libraries[@]} Bibliotheken lesen die Umgebung nur über die Einstellungen (Gegenprobe erkannt)"
+  echo "check-environment-reads: ${#libraries[@]} Bibliotheken (${folders[*]}) lesen die Umgebung nur über die Einstellungen (Gegenprobe erkannt)"
 exit $status

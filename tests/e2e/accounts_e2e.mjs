@@ -14,9 +14,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { browserSetup, check } from "./browser.mjs";
-import { startDemoApp } from "./demo_app.mjs";
-
-
+import { pageAddress, startDemoApp } from "./demo_app.mjs";
 
 const { program, chromium, executablePath } = browserSetup("accounts_e2e.mjs");
 
@@ -40,8 +38,7 @@ const userDataDir = mkdtempSync(path.join(tmpdir(), "zelvo-e2e-chromium-"));
 let context;
 let failed = false;
 try {
-  const pageUrl = await waitFor(() => demo.output.match(/manuell aufrufen: (http:\/\/localhost:\d+\/\S+)/)?.[1],
-    60000, "Seitenadresse des Programms");
+  const pageUrl = await waitFor(() => pageAddress(demo.output), 60000, "Seitenadresse des Programms");
   context = await chromium.launchPersistentContext(userDataDir, {
     executablePath,
     headless: true,

@@ -64,11 +64,8 @@ class app_process {
     std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = test_support::child_environment(common::current_settings());
-    std::vector<char*> envp;
-    for (std::string& line : env) envp.push_back(line.data());
-    envp.push_back(nullptr);
-    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    test_support::child_envp envp(common::current_settings());
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.get());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) pid_ = -1;
   }
@@ -85,13 +82,13 @@ class app_process {
   std::string out() const { return read_or_empty(dir_ / "stdout.txt"); }
   std::string err() const { return read_or_empty(dir_ / "stderr.txt"); }
 
-  // The port of the page address, once the program has printed it; token() is then the
-  // bridge's secret that the address carries.
+  // The port of the page address, once the program has printed it; address() is then the whole
+  // address, with the bridge's secret that it carries.
   std::optional<int> wait_for_port(std::chrono::milliseconds timeout = 30s) {
     for (auto end = std::chrono::steady_clock::now() + timeout;
          std::chrono::steady_clock::now() < end;) {
       if (auto address = test_support::find_page_address(out())) {
-        token_ = address->token;
+        address_ = *address;
         return address->port;
       }
       if (exited(0ms)) return std::nullopt;
@@ -99,7 +96,8 @@ class app_process {
     }
     return std::nullopt;
   }
-  const std::string& token() const { return token_; }
+  const test_support::page_address& address() const { return address_; }
+  const std::string& token() const { return address_.token; }
 
   // The exit status once the program has ended within `timeout`; -1 for a signal.
   std::optional<int> exited(std::chrono::milliseconds timeout) {
@@ -122,18 +120,18 @@ class app_process {
   fs::path dir_;
   pid_t pid_ = -1;
   std::optional<int> status_;
-  std::string token_;
+  test_support::page_address address_;
 };
 
 // A page over the bridge: numbered calls, answers and progress texts collected by id.
 class page {
  public:
-  // The upgrade with the bridge's secret `token` ("/bridge?token=...").
-  int connect(int port, const std::string& token, const std::string& origin,
+  // The upgrade to the bridge of `address`, with its secret.
+  int connect(const test_support::page_address& address, const std::string& origin,
               const std::string& host = {}) {
-    port_ = port;
-    return ws_.connect(static_cast<uint16_t>(port), "/bridge?token=" + token,
-                       host.empty() ? "localhost:" + std::to_string(port) : host, origin);
+    port_ = address.port;
+    return ws_.connect(static_cast<uint16_t>(port_), address.bridge_target(),
+                       host.empty() ? "localhost:" + std::to_string(port_) : host, origin);
   }
 
   int send(const std::string& op, json::array args) {
@@ -306,7 +304,7 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
   EXPECT_FALSE(app.exited(300ms));
 
   page p;
-  ASSERT_EQ(p.connect(*port, token, origin), 101);
+  ASSERT_EQ(p.connect(app.address(), origin), 101);
 
   // Foreign origins, a missing origin and a wrong Host are refused, also with the secret; the
   // program keeps running.
@@ -315,11 +313,11 @@ TEST_F(AppProcess, ServesTheOperationsAndEndsWhenThePageCloses) {
         std::string("http://localhost:" + std::to_string(*port + 1)),
         std::string("https://localhost:" + std::to_string(*port)), std::string()}) {
     page intruder;
-    EXPECT_EQ(intruder.connect(*port, token, foreign), 403) << foreign;
+    EXPECT_EQ(intruder.connect(app.address(), foreign), 403) << foreign;
   }
   {
     page rebound;
-    EXPECT_EQ(rebound.connect(*port, token, origin, "evil.example:" + std::to_string(*port)), 403);
+    EXPECT_EQ(rebound.connect(app.address(), origin, "evil.example:" + std::to_string(*port)), 403);
   }
   EXPECT_FALSE(app.exited(300ms));
 
@@ -456,7 +454,7 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
   fs::remove(link);
 
   page p1;
-  ASSERT_EQ(p1.connect(*port, app.token(), origin), 101);
+  ASSERT_EQ(p1.connect(app.address(), origin), 101);
 
   // Calls of the wrong shape: an error result each, never an end.
   struct call_row {
@@ -502,7 +500,7 @@ TEST_F(AppProcess, RefusesWhatAnotherSiteOrAMalformedCallTries) {
   // Connections that are not the page's bridge come and go without ending the program.
   {
     page foreign;
-    EXPECT_EQ(foreign.connect(*port, app.token(), "http://evil.example"), 403);
+    EXPECT_EQ(foreign.connect(app.address(), "http://evil.example"), 403);
     asio::io_context ioc;
     asio::ip::tcp::socket half(ioc);
     half.connect({asio::ip::make_address_v4("127.0.0.1"), static_cast<uint16_t>(*port)});
@@ -591,7 +589,7 @@ TEST_F(AppProcess, DemoLeavesNoFilesBehindHoweverItEnds) {
     // The demo keeps its files apart without touching the home folder that the browser and the
     // save dialogs see (a file saved into the demo's folder would vanish with it).
     page p;
-    ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+    ASSERT_EQ(p.connect(app.address(), "http://localhost:" + std::to_string(*port)), 101);
     EXPECT_TRUE(json_equal(p.call("open_link", {"https://playvalorant.com/"}),
                            json::object{{"success", true}}));
     for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(20ms);
@@ -679,7 +677,7 @@ TEST_F(AppProcess, ProgramsStartedTogetherOnOneRangeEachServeTheirOwnPage) {
     auto start_page = http.get(origin + "/app_ui.html");
     EXPECT_TRUE(start_page.ok && start_page.status == 200) << *port << " " << start_page.error;
     page p;
-    ASSERT_EQ(p.connect(*port, app->token(), origin), 101) << *port;
+    ASSERT_EQ(p.connect(app->address(), origin), 101) << *port;
     EXPECT_TRUE(
         json_equal(p.call("open_link", {"ftp://x"}), json::object{{"error", "Ungültiger Link."}}));
     EXPECT_TRUE(p.close());
@@ -734,7 +732,7 @@ TEST_F(AppProcess, HalfOpenConnectionsBeyondTheDescriptorLimitDoNotKeepThePageOu
   EXPECT_EQ(start_page.status, 200);
   EXPECT_LE(open_descriptors(app.pid()), 1024);
   page p;
-  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+  ASSERT_EQ(p.connect(app.address(), "http://localhost:" + std::to_string(*port)), 101);
   EXPECT_TRUE(
       json_equal(p.call("open_link", {"ftp://x"}), json::object{{"error", "Ungültiger Link."}}));
   EXPECT_FALSE(app.exited(0ms));
@@ -757,7 +755,7 @@ TEST_F(AppProcess, AMessageTheMemoryCannotHoldIsAnsweredAndTheProgramServesOn) {
   std::optional<int> port = app.wait_for_port();
   ASSERT_TRUE(port) << app.out() << app.err();
   page p;
-  ASSERT_EQ(p.connect(*port, app.token(), "http://localhost:" + std::to_string(*port)), 101);
+  ASSERT_EQ(p.connect(app.address(), "http://localhost:" + std::to_string(*port)), 101);
   EXPECT_EQ(common::get_string(p.call("check_for_update"), "current_version"), "2.1");
 
   const long vm_kb = status_kb(app.pid(), "VmSize");

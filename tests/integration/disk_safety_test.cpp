@@ -112,10 +112,7 @@ class child_process {
     const std::string cwd_s = cwd.string();
     std::string prog = program;
     char* argv[] = {prog.data(), nullptr};
-    std::vector<std::string> env = test_support::child_environment(common::current_settings());
-    std::vector<char*> envp;
-    for (std::string& line : env) envp.push_back(line.data());
-    envp.push_back(nullptr);
+    test_support::child_envp envp(common::current_settings());
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(cwd_s.c_str()) != 0) ::_exit(126);
@@ -138,7 +135,7 @@ class child_process {
       struct sigaction dfl {};
       dfl.sa_handler = SIG_DFL;
       ::sigaction(SIGXFSZ, &dfl, nullptr);
-      ::execve(prog.c_str(), argv, envp.data());
+      ::execve(prog.c_str(), argv, envp.get());
       ::_exit(127);
     }
   }

@@ -6,8 +6,8 @@
 // One world and one emulator serve the whole matrix. The data folder (catalogue cache, images,
 // history, coach database) is filled once by clean runs, saved, and put back before each case;
 // a case then removes only the cache files of the list it breaks, so exactly the faulted call
-// goes to the network. Time-outs use the client's test setting ZELVO_TIMEOUT_MS instead of
-// waiting out real time-outs.
+// goes to the network. Time-outs use the client's time-out setting (settings::timeout_ms)
+// instead of waiting out real time-outs.
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,8 @@ struct fault_column {
 // Test names and failure messages show the column by its name rather than as raw bytes.
 void PrintTo(const fault_column& column, std::ostream* os) { *os << column.name; }
 
-// The client's time-out during the time-out cases (ZELVO_TIMEOUT_MS), far below the fault's delay
-// and far above what any other answer of the small world takes, sanitizers included.
+// The client's time-out during the time-out cases (settings::timeout_ms), far below the fault's
+// delay and far above what any other answer of the small world takes, sanitizers included.
 constexpr long TEST_TIMEOUT_MS = 200;
 
 const fault_column COLUMNS[] = {
@@ -572,15 +572,7 @@ struct shared_world {
   test_support::isolated_home home;
   fs::path world = home.root.path() / "world";
   fs::path saved = home.root.path() / "saved-data";
-  test_support::scoped_settings settings{[](common::settings& s) {
-    s.retry_backoff = 0.001;
-    s.timeout_ms.reset();
-    s.pd_url.clear();
-    s.shared_url.clear();
-    s.catalogue_url.clear();
-    s.update_url.clear();
-    s.download_url.clear();
-  }};
+  test_support::scoped_settings settings{[](common::settings& s) { s.retry_backoff = 0.001; }};
   std::unique_ptr<emulator::emulator_server> server;
   std::optional<test_support::scoped_settings> pointed_here;
   std::string puuid;

@@ -12,7 +12,6 @@ namespace test_support {
 struct page_address {
   int port = 0;
   std::string token;
-  std::string url;  // the whole address as printed
 
   // The bridge's target with the secret, "/bridge?token=SECRET".
   std::string bridge_target() const { return "/bridge?token=" + token; }
@@ -37,7 +36,6 @@ inline std::optional<page_address> find_page_address(std::string_view output) {
   page_address out;
   out.port = std::stoi(std::string(url.substr(prefix.size(), digits - prefix.size())));
   out.token = std::string(url.substr(digits + page.size()));
-  out.url = std::string(url);
   return out;
 }
 

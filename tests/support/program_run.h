@@ -37,12 +37,9 @@ inline program_result run_program(const std::string& program, const std::filesys
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string path = std::string(ZELVO_BIN_DIR) + "/" + program;
   char* argv[] = {path.data(), nullptr};
-  std::vector<std::string> env = child_environment(common::current_settings());
-  std::vector<char*> envp;
-  for (std::string& line : env) envp.push_back(line.data());
-  envp.push_back(nullptr);
+  child_envp envp(common::current_settings());
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.get());
   posix_spawn_file_actions_destroy(&actions);
   program_result r;
   if (rc != 0) return r;

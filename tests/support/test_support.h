@@ -127,57 +127,101 @@ class scoped_settings {
   common::settings earlier_;
 };
 
-// The variables that describe `s` (the inverse of common::settings_from): what a child program
-// of a test needs in its environment to run with the same settings. Unset settings are left out.
+// Each variable the settings are read from, and its text for `s` ("" leaves it out): the
+// inverse of common::settings_from, so that a child program of a test runs with the same
+// settings.
+struct settings_variable {
+  const char* name;
+  std::string (*value)(const common::settings& s);
+};
+
+inline const settings_variable SETTINGS_VARIABLES[] = {
+    {common::HOME_VARIABLE, [](const common::settings& s) { return common::path_to_utf8(s.home); }},
+    {"ZELVO_DATA_DIR", [](const common::settings& s) { return common::path_to_utf8(s.data_dir); }},
+    {"LOCALAPPDATA",
+     [](const common::settings& s) { return common::path_to_utf8(s.local_app_data); }},
+    {"ZELVO_PD_URL", [](const common::settings& s) { return s.pd_url; }},
+    {"ZELVO_SHARED_URL", [](const common::settings& s) { return s.shared_url; }},
+    {"ZELVO_CATALOGUE_URL", [](const common::settings& s) { return s.catalogue_url; }},
+    {"ZELVO_UPDATE_URL", [](const common::settings& s) { return s.update_url; }},
+    {"ZELVO_DOWNLOAD_URL", [](const common::settings& s) { return s.download_url; }},
+    {"ZELVO_TIMEOUT_MS",
+     [](const common::settings& s) {
+       return s.timeout_ms ? std::to_string(*s.timeout_ms) : std::string();
+     }},
+    {"ZELVO_RETRY_BACKOFF",
+     [](const common::settings& s) {
+       if (s.retry_backoff == 1.0) return std::string();
+       std::ostringstream factor;
+       factor.precision(17);
+       factor << s.retry_backoff;
+       return factor.str();
+     }},
+    {"ZELVO_MAX_IN_FLIGHT",
+     [](const common::settings& s) {
+       return s.max_in_flight ? std::to_string(*s.max_in_flight) : std::string();
+     }},
+    {"ZELVO_DIALOG_ANSWERS",
+     [](const common::settings& s) { return common::path_to_utf8(s.dialog_answers); }},
+    {"ZELVO_BROWSER", [](const common::settings& s) { return common::path_to_utf8(s.browser); }},
+    {"ZELVO_FIRST_PORT",
+     [](const common::settings& s) {
+       return s.first_port ? std::to_string(*s.first_port) : std::string();
+     }},
+    {"ZELVO_NO_BROWSER",
+     [](const common::settings& s) { return s.open_browser ? std::string() : std::string("1"); }},
+    {"DISPLAY",
+     [](const common::settings& s) {
+       return s.desktop_display ? std::string(":0") : std::string();
+     }},
+    // Read too, never written: DISPLAY alone tells a child that there is a desktop.
+    {"WAYLAND_DISPLAY", [](const common::settings&) { return std::string(); }},
+};
+
+// The variables that describe `s`, unset settings left out.
 inline std::vector<std::pair<std::string, std::string>> variables_of(const common::settings& s) {
   std::vector<std::pair<std::string, std::string>> v;
-  const auto add = [&](const char* name, std::string value) {
-    if (!value.empty()) v.emplace_back(name, std::move(value));
-  };
-  add(common::HOME_VARIABLE, common::path_to_utf8(s.home));
-  add("ZELVO_DATA_DIR", common::path_to_utf8(s.data_dir));
-  add("LOCALAPPDATA", common::path_to_utf8(s.local_app_data));
-  add("ZELVO_PD_URL", s.pd_url);
-  add("ZELVO_SHARED_URL", s.shared_url);
-  add("ZELVO_CATALOGUE_URL", s.catalogue_url);
-  add("ZELVO_UPDATE_URL", s.update_url);
-  add("ZELVO_DOWNLOAD_URL", s.download_url);
-  if (s.timeout_ms) add("ZELVO_TIMEOUT_MS", std::to_string(*s.timeout_ms));
-  if (s.retry_backoff != 1.0) {
-    std::ostringstream factor;
-    factor.precision(17);
-    factor << s.retry_backoff;
-    add("ZELVO_RETRY_BACKOFF", factor.str());
+  for (const settings_variable& variable : SETTINGS_VARIABLES) {
+    std::string value = variable.value(s);
+    if (!value.empty()) v.emplace_back(variable.name, std::move(value));
   }
-  if (s.max_in_flight) add("ZELVO_MAX_IN_FLIGHT", std::to_string(*s.max_in_flight));
-  add("ZELVO_DIALOG_ANSWERS", common::path_to_utf8(s.dialog_answers));
-  add("ZELVO_BROWSER", common::path_to_utf8(s.browser));
-  if (s.first_port) add("ZELVO_FIRST_PORT", std::to_string(*s.first_port));
-  if (!s.open_browser) add("ZELVO_NO_BROWSER", "1");
-  if (s.desktop_display) add("DISPLAY", ":0");
   return v;
 }
 
 // The environment of a test's child program ("NAME=value" lines): this process's own without
 // any variable the settings are read from, then the variables of `s`.
 inline std::vector<std::string> child_environment(const common::settings& s) {
-  static const char* const SETTINGS_VARIABLES[] = {
-      common::HOME_VARIABLE, "ZELVO_DATA_DIR",      "LOCALAPPDATA",        "ZELVO_PD_URL",
-      "ZELVO_SHARED_URL",    "ZELVO_CATALOGUE_URL", "ZELVO_UPDATE_URL",    "ZELVO_DOWNLOAD_URL",
-      "ZELVO_TIMEOUT_MS",    "ZELVO_RETRY_BACKOFF", "ZELVO_MAX_IN_FLIGHT", "ZELVO_DIALOG_ANSWERS",
-      "ZELVO_BROWSER",       "ZELVO_FIRST_PORT",    "ZELVO_NO_BROWSER",    "DISPLAY",
-      "WAYLAND_DISPLAY"};
   std::vector<std::string> lines;
   for (char** e = environ; *e; ++e) {
     const std::string line = *e;
     const std::string name = line.substr(0, line.find('='));
     bool ours = false;
-    for (const char* v : SETTINGS_VARIABLES) ours = ours || name == v;
+    for (const settings_variable& variable : SETTINGS_VARIABLES) {
+      ours = ours || name == variable.name;
+    }
     if (!ours) lines.push_back(line);
   }
   for (const auto& [name, value] : variables_of(s)) lines.push_back(name + "=" + value);
   return lines;
 }
+
+// child_environment(s) as execve and posix_spawn take it: a null-ended array of the lines,
+// valid while this object lives.
+class child_envp {
+ public:
+  explicit child_envp(const common::settings& s) : lines_(child_environment(s)) {
+    for (std::string& line : lines_) pointers_.push_back(line.data());
+    pointers_.push_back(nullptr);
+  }
+  child_envp(const child_envp&) = delete;
+  child_envp& operator=(const child_envp&) = delete;
+
+  char** get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<char*> pointers_;
+};
 
 // A temporary home and local app data folder for one test, so the data folder and the lockfile
 // are the test's own.

@@ -215,13 +215,13 @@ std::filesystem::path emulator_server::lockfile_path() const {
 const world_player& emulator_server::player() const { return impl_->ctx.player; }
 
 std::vector<std::pair<std::string, std::string>> emulator_server::env() const {
-  const std::string& base = impl_->ctx.base;
+  const common::settings s = client_settings({});
   return {
-      {"ZELVO_PD_URL", base + "/pd/{shard}"},
-      {"ZELVO_SHARED_URL", base + "/shared/{shard}"},
-      {"ZELVO_CATALOGUE_URL", base + "/catalogue"},
-      {"ZELVO_UPDATE_URL", base + "/update/manifest.json"},
-      {"ZELVO_DOWNLOAD_URL", base + "/download"},
+      {"ZELVO_PD_URL", s.pd_url},
+      {"ZELVO_SHARED_URL", s.shared_url},
+      {"ZELVO_CATALOGUE_URL", s.catalogue_url},
+      {"ZELVO_UPDATE_URL", s.update_url},
+      {"ZELVO_DOWNLOAD_URL", s.download_url},
   };
 }
 

@@ -69,7 +69,8 @@ int serve(const emulator::emulator_options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Without --world's folder for it, the lockfile goes where LOCALAPPDATA says.
+  // No option names a folder for the lockfile: it goes where the client looks for it,
+  // common::lockfile_path() below the settings' local app data folder (LOCALAPPDATA).
   common::use_settings(common::settings_from_environment());
   emulator::emulator_options options;
   std::optional<std::string> generate_dir;

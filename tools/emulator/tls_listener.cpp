@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "net/http_server.h"
 #include "net/socket_inheritance.h"
 
 namespace emulator {
@@ -125,24 +126,30 @@ struct tls_listener::impl {
   std::optional<ssl::context> ctx;
   std::unique_ptr<asio::io_context> ioc;
   std::unique_ptr<tcp::acceptor> acceptor;
+  std::unique_ptr<asio::steady_timer> retry_timer;  // the pause after a failed accept
   std::thread thread;
   uint16_t port = 0;
 
   void do_accept() {
     acceptor->async_accept([this](error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
-      if (!ec) {
-        try {
-          net::detail::keep_from_children(socket);
-          error_code ignored;
-          socket.set_option(tcp::no_delay(true), ignored);
-          std::make_shared<relay>(std::move(socket), *ctx, backend_port)->run();
-        } catch (...) {
-          // No memory for the relay: the socket closes with it; the listener goes on.
-        }
+      if (ec) {
+        // Out of descriptors, say: the next accept comes after the same pause as the plain
+        // server's (net::ACCEPT_RETRY_PAUSE_MS), since one at once would only fail again.
+        retry_timer->expires_after(std::chrono::milliseconds(net::ACCEPT_RETRY_PAUSE_MS));
+        retry_timer->async_wait([this](error_code e) {
+          if (!e) do_accept();
+        });
+        return;
       }
-      // A failed accept (out of descriptors) is simply retried: the emulator's clients are
-      // tests, which do not hold connections open by the hundred.
+      try {
+        net::detail::keep_from_children(socket);
+        error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<relay>(std::move(socket), *ctx, backend_port)->run();
+      } catch (...) {
+        // No memory for the relay: the socket closes with it; the listener goes on.
+      }
       do_accept();
     });
   }
@@ -176,7 +183,9 @@ void tls_listener::start() {
     s.acceptor->bind(endpoint);
     s.acceptor->listen(asio::socket_base::max_listen_connections);
     s.port = s.acceptor->local_endpoint().port();
+    s.retry_timer = std::make_unique<asio::steady_timer>(*s.ioc);
   } catch (const std::exception& e) {
+    s.retry_timer.reset();
     s.acceptor.reset();
     s.ioc.reset();
     s.ctx.reset();
@@ -203,8 +212,9 @@ void tls_listener::stop() {
   if (!s.ioc) return;
   s.ioc->stop();
   if (s.thread.joinable()) s.thread.join();
-  // The relays go with the handlers the context still holds; the TLS context they refer to goes
-  // after them.
+  // The timer and the acceptor go before the I/O context they belong to; the relays go with the
+  // handlers that context still holds, and the TLS context they refer to after them.
+  s.retry_timer.reset();
   s.acceptor.reset();
   s.ioc.reset();
   s.ctx.reset();

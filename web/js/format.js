@@ -114,11 +114,3 @@ export const QUEUE_NAMES = { competitive: "Ranked", unrated: "Unrated", premier:
 export function queueName(queue) {
   return QUEUE_NAMES[queue] ?? (queue ? queue.charAt(0).toUpperCase() + queue.slice(1) : "Benutzerdefiniert");
 }
-
-// "20.05.2025, 20:00" from epoch milliseconds (local time).
-export function dateTime(ms) {
-  if (!isNum(ms) || ms <= 0) return "–";
-  const d = new Date(ms);
-  const p = (n) => String(n).padStart(2, "0");
-  return `${p(d.getDate())}.${p(d.getMonth() + 1)}.${d.getFullYear()}, ${p(d.getHours())}:${p(d.getMinutes())}`;
-}

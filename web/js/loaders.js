@@ -11,7 +11,7 @@ function loadButton(label, action, running, id) {
   button.disabled = running || state.connection !== "open";
   button.addEventListener("click", () => {
     // Without a region the start page asks for one.
-    if (!state.region) { location.hash = "#/start"; action(); return; }
+    if (!state.region) location.hash = "#/start";
     action();
   });
   return button;

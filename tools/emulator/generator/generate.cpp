@@ -6,7 +6,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "client/update_check.h"
 #include "common/json.h"
 #include "common/paths.h"
 
@@ -143,7 +142,7 @@ void generate_world(const std::filesystem::path& dir, uint64_t seed, world_size 
 
   boost::json::object manifest;
   // No update: the manifest names the program's own version.
-  manifest["latest_version"] = client::APP_VERSION;
+  manifest["latest_version"] = ZELVO_VERSION;
   manifest["download_url"] = "{{BASE}}/download";
   manifest["notes"] = "Fehlerbehebungen und kleinere Verbesserungen.";
   files.write("update/manifest.json", manifest, false);

@@ -3,7 +3,7 @@
 // (#/coach/training). Texts from the coach are text; only its <b> markup is rendered.
 
 import { h, empty, picture, marked, section } from "../dom.js";
-import { int, dec1, num, isNum, pct, signed, rankName, WEEKDAY_NAMES, SLOT_NAMES, decimalComma, sample, BUY_LABELS, FORM_LABELS } from "../format.js";
+import { int, dec1, num, isNum, pct, signed, rankName, WEEKDAY_NAMES, SLOT_NAMES, decimalComma, sample, BUY_LABELS, SIDE_LABELS, FORM_LABELS } from "../format.js";
 import { stat, bars, table, pips, kv } from "../widgets.js";
 import { chartBox, COLORS } from "../charts.js";
 import { heatmapBox, worldToImage, DEATH_COLOR, KILL_COLOR } from "../heatmap.js";
@@ -168,7 +168,7 @@ function sectionsPanels(o) {
   const d = s.deaths ?? {};
   const out = [
     h("section", { class: "panel", id: "coach-sides" }, h("h3", { text: "Seiten" }),
-      num(sides.atk?.played) + num(sides.def?.played) ? bars([side("Angriff", sides.atk), side("Verteidigung", sides.def)], { max: 100 }) : empty()),
+      num(sides.atk?.played) + num(sides.def?.played) ? bars([side(SIDE_LABELS.atk, sides.atk), side(SIDE_LABELS.def, sides.def)], { max: 100 }) : empty()),
     h("section", { class: "panel", id: "coach-economy" }, h("h3", { text: "Kaufrunden" }),
       list(s.economy).some((e) => num(e.played)) ? table(["Runde", "Gewonnen", "Siegquote", "Kills"],
         list(s.economy).map((e) => [BUY_LABELS[e.key] ?? e.label, `${int(num(e.won))}/${int(num(e.played))}`, `${int(num(e.pct))} %`, int(num(e.kills))]), [1, 2, 3]) : empty()),
@@ -282,7 +282,7 @@ function guidePage(o) {
           ["Davor", `${int(num(pr.prev?.acs))} ACS · ${int(num(pr.prev?.winrate))} % (${int(num(pr.prev?.n))})`],
           ["Veränderung", `${signed(num(pr.dacs))} ACS · ${signed(num(pr.dwr))} Prozentpunkte Siegquote`]]) : empty("Noch zu wenige Matches.", "Ab sechs Matches siehst du hier deinen Fortschritt."),
         h("h3", { class: "sub", text: "Eröffnung nach Seite" }),
-        table(["Seite", "First Kills", "First Deaths"], [["Angriff", int(num(os.atk?.fk)), int(num(os.atk?.fd))], ["Verteidigung", int(num(os.def?.fk)), int(num(os.def?.fd))]], [1, 2])),
+        table(["Seite", "First Kills", "First Deaths"], [[SIDE_LABELS.atk, int(num(os.atk?.fk)), int(num(os.atk?.fd))], [SIDE_LABELS.def, int(num(os.def?.fk)), int(num(os.def?.fd))]], [1, 2])),
       h("section", { class: "panel", id: "guide-maps" }, h("h3", { text: "Karten" }),
         g.map_best || g.map_worst ? h("div", { class: "stack" }, mapLine(g.map_best, "Beste Karte"), mapLine(g.map_worst, "Schwächste Karte"))
           : empty("Noch zu wenige Matches pro Karte."))),

@@ -130,7 +130,7 @@ function duelsPanel(m) {
       stat("Erster Kill nach", reaction === null ? "–" : `${dec1(reaction)} s`),
       stat("Tod nach", death === null ? "–" : `${dec1(death)} s`),
       stat("Spike gelegt / entschärft", `${int(entries(m.plant_site_counts).reduce((s, [, v]) => s + num(v), 0))} / ${int(num(m.defuses))}`)),
-    table(["Seite", "Kills", "Tode", "K/D"], [sideRow("Angriff", sides.attack), sideRow("Verteidigung", sides.defense)], [1, 2, 3]));
+    table(["Seite", "Kills", "Tode", "K/D"], [sideRow(SIDE_LABELS.attack, sides.attack), sideRow(SIDE_LABELS.defense, sides.defense)], [1, 2, 3]));
 }
 
 function hitZonesPanel(m) {
